@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the suite under
+# AddressSanitizer+UndefinedBehaviorSanitizer, the threaded tests under
+# ThreadSanitizer, each fuzz target for a bounded time, then the plain suite
+# (whose CTest summary closes the output).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }
+jobs=${HOPHOME_JOBS:-$(nproc)}
+failed=()
+
+run_ctest() {  # dir, extra ctest args...
+  local dir=$1; shift
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" || failed+=("$dir")
+}
+
+if bash scripts/build.sh build-asan -DHOPHOME_SANITIZE=ON -DHOPHOME_BENCH=OFF; then
+  ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan
+else
+  failed+=("build-asan")
+fi
+
+if bash scripts/build.sh build-tsan -DHOPHOME_TSAN=ON -DHOPHOME_BENCH=OFF; then
+  run_ctest build-tsan -L thread --no-tests=ignore
+else
+  failed+=("build-tsan")
+fi
+
+if command -v clang++ >/dev/null; then
+  if CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DHOPHOME_FUZZ=ON -DHOPHOME_TESTS=OFF \
+       -DHOPHOME_RESOURCES=OFF; then
+    run_ctest build-fuzz -L fuzz --no-tests=ignore
+  else
+    failed+=("build-fuzz")
+  fi
+else
+  echo "clang++ not found: fuzz targets skipped"
+fi
+
+if bash scripts/build.sh build -DHOPHOME_TESTS=ON -DHOPHOME_BENCH=ON; then
+  run_ctest build
+else
+  failed+=("build")
+fi
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi

@@ -1,0 +1,69 @@
+// Where files are found and how whole files are read.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// FileUtils resolves file names through an ordered list of search paths and
+// reads whole files. Every whole-file read passes through one content filter,
+// which the application installs at start (the game deciphers names ending in
+// ".cpt" this way); the engine itself knows no file format.
+//
+// Thread safety: search paths, the writable path and the filter are set on the
+// main thread before any background load starts; reads (fullPathForFilename,
+// getDataFromFile, getStringFromFile) may then run on any thread at once.
+class FileUtils {
+public:
+    // Called with the name as asked for and the bytes as stored. May rewrite the
+    // bytes in place; returning false turns the read into "no data", as for a
+    // missing file.
+    using ContentFilter = std::function<bool(const std::string& name, std::vector<unsigned char>& bytes)>;
+
+    static FileUtils* getInstance();
+
+    // Replaces the search paths. Each path is used as a directory prefix; a
+    // trailing '/' is added when missing. An empty list means the current directory.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    std::vector<std::string> getSearchPaths() const;
+
+    // True when the name starts with '/' or its second character is ':'.
+    static bool isAbsolutePath(const std::string& name);
+
+    // An absolute name is returned unchanged. A relative one is tried under each
+    // search path in order; the first existing regular file wins. Returns the
+    // empty string when nothing is found.
+    std::string fullPathForFilename(const std::string& name) const;
+
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& path) const;
+    // Makes the directory and its missing parents; true when it exists afterwards.
+    bool createDirectory(const std::string& path) const;
+
+    // Reads the whole file (resolved as fullPathForFilename does) and applies the
+    // content filter. Empty when the file is missing, unreadable, empty or refused.
+    std::vector<unsigned char> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    void setContentFilter(ContentFilter filter);
+
+    // The directory the application may write to; always ends in '/'.
+    // Defaults to the current directory ("./").
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+private:
+    FileUtils();
+    static std::string withSlash(const std::string& path);
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+    ContentFilter filter_;
+};
+
+}  // namespace engine
