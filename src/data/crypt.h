@@ -17,14 +17,18 @@ public:
     bf();
     virtual ~bf();
 
-    // Standard Blowfish key schedule over len key bytes (1 to 56).
+    // Standard Blowfish key schedule over len key bytes (1 to 56). Starts
+    // again from the initial values, so a bf may be keyed more than once; until
+    // it is keyed, the cipher calls give meaningless output.
     void SetKey(const void* key, unsigned len);
 
-    // T for a payload of n bytes: n + 3 rounded up to a multiple of 8.
+    // T for a payload of n bytes: n + 3 rounded up to a multiple of 8; 0 for
+    // a negative n or one too large for T to fit in an int.
     static int GetEncryptLength(int n);
 
     // Frames and enciphers n payload bytes into dst, which must hold
-    // GetEncryptLength(n) bytes; outLen receives that length.
+    // GetEncryptLength(n) bytes; outLen receives that length. dst may equal
+    // src. When that length is 0 nothing is written.
     void Encrypt(const void* src, int n, void* dst, int& outLen);
 
     // Deciphers len bytes in place and returns the payload length n (bytes
@@ -42,6 +46,10 @@ public:
 private:
     void encipherBlock(uint32_t& l, uint32_t& r) const;
     void decipherBlock(uint32_t& l, uint32_t& r) const;
+    // The block loop shared by EncryptData and DecryptData; several blocks are
+    // in flight at once so their S-box lookups overlap.
+    template <bool Decipher>
+    void cipherBlocks(unsigned char* p, unsigned long blocks) const;
 
     uint32_t P_[18];
     uint32_t S_[4][256];

@@ -1,0 +1,252 @@
+#include "data/crypt.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/platform/file_utils.h"
+
+namespace Crypt {
+
+namespace {
+
+#include "data/blowfish_tables.inc"
+
+// Byte-order helpers written byte by byte: the compilers turn each into one
+// load or store (with a byte swap where needed) on any host.
+inline uint32_t load32be(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+inline uint32_t load32le(const unsigned char* p) {
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[0]);
+}
+inline void store32be(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+inline void store32le(unsigned char* p, uint32_t v) {
+    p[3] = static_cast<unsigned char>(v >> 24);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[0] = static_cast<unsigned char>(v);
+}
+
+inline uint32_t feistel(const uint32_t (&s)[4][256], uint32_t x) {
+    return ((s[0][x >> 24] + s[1][(x >> 16) & 0xFF]) ^ s[2][(x >> 8) & 0xFF]) + s[3][x & 0xFF];
+}
+
+// Sixteen rounds over n independent blocks at once; a decipher walks the
+// P-array backwards. Written without swaps: after an even number of rounds the
+// halves come out crossed, which the final XORs account for.
+template <bool Decipher, int N>
+inline void rounds(const uint32_t (&p)[18], const uint32_t (&s)[4][256], uint32_t* l, uint32_t* r) {
+    auto key = [&p](int i) { return Decipher ? p[17 - i] : p[i]; };
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; i += 2) {
+        const uint32_t k0 = key(i), k1 = key(i + 1);
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j) {
+            l[j] ^= k0;
+            r[j] ^= feistel(s, l[j]);
+            r[j] ^= k1;
+            l[j] ^= feistel(s, r[j]);
+        }
+    }
+    const uint32_t k16 = key(16), k17 = key(17);
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const uint32_t t = l[j];
+        l[j] = r[j] ^ k17;
+        r[j] = t ^ k16;
+    }
+}
+
+// Blocks deciphered per loop turn. Each block's rounds form one long chain of
+// dependent loads; four chains side by side keep the load units busy without
+// running out of registers.
+constexpr int kLanes = 4;
+
+// CRC-16/XMODEM, sixteen bytes per step. kCrc.t[k][b] is the CRC register after
+// byte b followed by k zero bytes, starting from zero; t[0] is the classic
+// byte-at-a-time table. The CRC is linear, so the register after sixteen bytes
+// is the XOR of each byte's contribution once the old register has been folded
+// into the first two of them.
+struct CrcTables {
+    uint16_t t[16][256];
+};
+
+constexpr CrcTables makeCrcTables() {
+    CrcTables c{};
+    for (int b = 0; b < 256; ++b) {
+        uint16_t crc = static_cast<uint16_t>(b << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        c.t[0][b] = crc;
+    }
+    for (int k = 1; k < 16; ++k)
+        for (int b = 0; b < 256; ++b) {
+            const uint16_t prev = c.t[k - 1][b];
+            c.t[k][b] = static_cast<uint16_t>(c.t[0][prev >> 8] ^ (prev << 8));
+        }
+    return c;
+}
+
+constexpr CrcTables kCrc = makeCrcTables();
+
+inline uint64_t load64le(const unsigned char* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+}  // namespace
+
+bf::bf() : P_{}, S_{} {}
+
+bf::~bf() = default;
+
+void bf::SetKey(const void* key, unsigned len) {
+    std::memcpy(P_, kInitialP, sizeof P_);
+    std::memcpy(S_, kInitialS, sizeof S_);
+    // An empty key mixes nothing in; beyond 72 bytes nothing more is read.
+    const unsigned char* k = static_cast<const unsigned char*>(key);
+    if (k && len > 0) {
+        unsigned pos = 0;
+        for (int i = 0; i < 18; ++i) {
+            uint32_t word = 0;
+            for (int b = 0; b < 4; ++b) {
+                word = word << 8 | k[pos];
+                pos = pos + 1 == len ? 0 : pos + 1;
+            }
+            P_[i] ^= word;
+        }
+    }
+    uint32_t l = 0, r = 0;
+    for (int i = 0; i < 18; i += 2) {
+        encipherBlock(l, r);
+        P_[i] = l;
+        P_[i + 1] = r;
+    }
+    for (auto& box : S_)
+        for (int i = 0; i < 256; i += 2) {
+            encipherBlock(l, r);
+            box[i] = l;
+            box[i + 1] = r;
+        }
+}
+
+void bf::encipherBlock(uint32_t& l, uint32_t& r) const {
+    rounds<false, 1>(P_, S_, &l, &r);
+}
+
+void bf::decipherBlock(uint32_t& l, uint32_t& r) const {
+    rounds<true, 1>(P_, S_, &l, &r);
+}
+
+template <bool Decipher>
+void bf::cipherBlocks(unsigned char* p, unsigned long blocks) const {
+    // Plain blocks are read big-endian and cipher blocks little-endian.
+    auto load = [](const unsigned char* q) { return Decipher ? load32le(q) : load32be(q); };
+    auto store = [](unsigned char* q, uint32_t v) { Decipher ? store32be(q, v) : store32le(q, v); };
+    for (; blocks >= kLanes; blocks -= kLanes, p += 8 * kLanes) {
+        uint32_t l[kLanes], r[kLanes];
+        for (int j = 0; j < kLanes; ++j) {
+            l[j] = load(p + 8 * j);
+            r[j] = load(p + 8 * j + 4);
+        }
+        rounds<Decipher, kLanes>(P_, S_, l, r);
+        for (int j = 0; j < kLanes; ++j) {
+            store(p + 8 * j, l[j]);
+            store(p + 8 * j + 4, r[j]);
+        }
+    }
+    for (; blocks > 0; --blocks, p += 8) {
+        uint32_t l = load(p), r = load(p + 4);
+        rounds<Decipher, 1>(P_, S_, &l, &r);
+        store(p, l);
+        store(p + 4, r);
+    }
+}
+
+int bf::GetEncryptLength(int n) {
+    // Refused lengths (negative, or too large to frame in an int) give 0.
+    if (n < 0 || n > INT_MAX - 10) return 0;
+    return (n + 3 + 7) / 8 * 8;
+}
+
+void bf::Encrypt(const void* src, int n, void* dst, int& outLen) {
+    const int total = GetEncryptLength(n);
+    outLen = total;
+    if (total == 0) return;
+    unsigned char* out = static_cast<unsigned char*>(dst);
+    if (n > 0) std::memmove(out, src, static_cast<size_t>(n));  // src may be dst
+    const unsigned short crc = Crc16(out, n);
+    out[n] = static_cast<unsigned char>(crc >> 8);
+    out[n + 1] = static_cast<unsigned char>(crc);
+    std::memset(out + n + 2, 0, static_cast<size_t>(total - n - 3));
+    out[total - 1] = static_cast<unsigned char>(n % 8);
+    EncryptData(out, static_cast<unsigned>(total));
+}
+
+int bf::Decrypt(void* buf, int len) {
+    if (len == 0) return 0;
+    if (len < 0 || len % 8 != 0) return -1;
+    unsigned char* p = static_cast<unsigned char*>(buf);
+    DecryptData(p, static_cast<unsigned>(len));
+    const int r = p[len - 1];
+    if (r >= 8) return -1;
+    // len less the CRC, the length byte and the padding a payload of r mod 8 needs.
+    const int n = len - 3 - (13 - r) % 8;
+    if (n < 0) return -1;
+    const unsigned stored = unsigned(p[n]) << 8 | p[n + 1];
+    return stored == Crc16(p, n) ? n : -1;
+}
+
+void bf::EncryptData(void* buf, unsigned len) {
+    cipherBlocks<false>(static_cast<unsigned char*>(buf), len / 8);
+}
+
+void bf::DecryptData(void* buf, unsigned len) {
+    cipherBlocks<true>(static_cast<unsigned char*>(buf), len / 8);
+}
+
+unsigned short Crc16(const unsigned char* data, int n) {
+    if (n <= 0) return 0;
+    const auto& t = kCrc.t;
+    uint32_t crc = 0;
+    const unsigned char* p = data;
+    for (; n >= 16; n -= 16, p += 16) {
+        // The register's high byte meets the first data byte, its low byte the second.
+        const uint64_t a = load64le(p) ^ ((crc >> 8) | (crc & 0xFF) << 8);
+        const uint64_t b = load64le(p + 8);
+        crc = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^
+              t[12][(a >> 24) & 0xFF] ^ t[11][(a >> 32) & 0xFF] ^ t[10][(a >> 40) & 0xFF] ^
+              t[9][(a >> 48) & 0xFF] ^ t[8][a >> 56] ^ t[7][b & 0xFF] ^ t[6][(b >> 8) & 0xFF] ^
+              t[5][(b >> 16) & 0xFF] ^ t[4][(b >> 24) & 0xFF] ^ t[3][(b >> 32) & 0xFF] ^
+              t[2][(b >> 40) & 0xFF] ^ t[1][(b >> 48) & 0xFF] ^ t[0][b >> 56];
+    }
+    for (; n > 0; --n, ++p) crc = (t[0][(*p ^ (crc >> 8)) & 0xFF] ^ (crc << 8)) & 0xFFFF;
+    return static_cast<unsigned short>(crc);
+}
+
+void InstallResourceCipher() {
+    // Stateless and capture-free: reads on several threads each build their own
+    // key schedule and share nothing but the (read-only) resource key.
+    engine::FileUtils::getInstance()->setContentFilter(
+        [](const std::string& name, std::vector<unsigned char>& bytes) {
+            if (!IsCipheredName(name.c_str())) return true;
+            if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+            bf cipher;
+            cipher.SetKey(ResourceKey(), kResourceKeyLength);
+            const int n = cipher.Decrypt(bytes.data(), static_cast<int>(bytes.size()));
+            if (n < 0) return false;
+            bytes.resize(static_cast<size_t>(n));
+            return true;
+        });
+}
+
+}  // namespace Crypt
