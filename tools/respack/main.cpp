@@ -1,0 +1,161 @@
+// respack: turns plain resource files into the shipped enciphered forms.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/atomic_file.h"
+#include "data/crypt.h"
+#include "data/file_package.h"
+#include "respack.h"
+#if __has_include("sheet.h")
+#include "sheet.h"
+#define RESPACK_HAVE_SHEET 1
+#endif
+
+namespace {
+
+int usage();
+
+// Each command gets argv[0] = its own name and returns the exit code.
+using Args = std::vector<std::string>;
+
+int encipherCommand(int argc, char** argv) {
+    const Args args(argv + 1, argv + argc);
+    if (args.size() != 2) return usage();
+    std::vector<unsigned char> in;
+    if (!respack::ReadWholeFile(args[0], in)) return respack::kFailed;
+    if (in.size() > static_cast<size_t>(INT_MAX - 16))
+        return respack::Fail(args[0] + ": too large");
+    Crypt::bf cipher;
+    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
+    std::vector<unsigned char> out(
+        static_cast<size_t>(Crypt::bf::GetEncryptLength(static_cast<int>(in.size()))));
+    int written = 0;
+    cipher.Encrypt(in.data(), static_cast<int>(in.size()), out.data(), written);
+    out.resize(static_cast<size_t>(written));
+    return respack::WriteWholeFile(args[1], out);
+}
+
+int decipherCommand(int argc, char** argv) {
+    const Args args(argv + 1, argv + argc);
+    if (args.size() != 2) return usage();
+    std::vector<unsigned char> bytes;
+    if (!respack::ReadWholeFile(args[0], bytes)) return respack::kFailed;
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) return respack::Fail(args[0] + ": too large");
+    Crypt::bf cipher;
+    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
+    int n = cipher.Decrypt(bytes.data(), static_cast<int>(bytes.size()));
+    if (n < 0) return respack::Fail(args[0] + ": not a valid frame under the resource key");
+    bytes.resize(static_cast<size_t>(n));
+    return respack::WriteWholeFile(args[1], bytes);
+}
+
+// pkg OUT FILE...: each FILE is PATH (entry named after its base name) or
+// NAME=PATH.
+int pkgCommand(int argc, char** argv) {
+    const Args args(argv + 1, argv + argc);
+    if (args.size() < 2) return usage();
+    std::vector<CFilePackage::Entry> entries;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name;
+        std::string path;
+        size_t eq = arg.find('=');
+        if (eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            path = arg.substr(eq + 1);
+        } else {
+            path = arg;
+            size_t slash = path.rfind('/');
+            name = slash == std::string::npos ? path : path.substr(slash + 1);
+        }
+        if (name.size() > CFilePackage::kMaxNameLength)
+            return respack::Fail("entry name longer than 31 bytes: " + name);
+        std::vector<unsigned char> bytes;
+        if (!respack::ReadWholeFile(path, bytes)) return respack::kFailed;
+        entries.emplace_back(name, std::move(bytes));
+    }
+    std::vector<unsigned char> package;
+    std::string error;
+    if (!CFilePackage::Build(entries, package, &error))
+        return respack::Fail(args[0] + ": " + error);
+    return respack::WriteWholeFile(args[0], package);
+}
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(int argc, char** argv);
+};
+
+// New subcommands join this table.
+const Command kCommands[] = {
+    {"encipher", "encipher IN OUT      frame and encipher IN with the resource key",
+     encipherCommand},
+    {"decipher", "decipher IN OUT      decipher IN (refuses a bad frame)", decipherCommand},
+    {"pkg", "pkg OUT FILE...      package files; FILE is PATH or NAME=PATH", pkgCommand},
+#ifdef RESPACK_HAVE_SHEET
+    {"sheet", "sheet FRAME_DIR OUT_IMAGE.png OUT_LIST.plist [TEXTURE_NAME]", runSheetCommand},
+#endif
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: respack COMMAND ARGS...\n");
+    for (const Command& c : kCommands) std::fprintf(stderr, "  respack %s\n", c.usage);
+    return respack::kUsage;
+}
+
+}  // namespace
+
+namespace respack {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "respack: %s\n", message.c_str());
+    return kFailed;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+    out.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        Fail(path + ": " + std::strerror(errno));
+        return false;
+    }
+    unsigned char chunk[64 * 1024];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        out.insert(out.end(), chunk, chunk + got);
+    bool failed = std::ferror(f) != 0;
+    int readErrno = errno;
+    std::fclose(f);
+    if (failed) {
+        Fail(path + ": read failed: " + std::strerror(readErrno));
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+int WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    errno = 0;
+    if (!WriteFileAtomically(path, bytes.data(), bytes.size()))
+        return Fail(path + ": cannot write" +
+                    (errno ? std::string(": ") + std::strerror(errno) : ""));
+    return kOk;
+}
+
+}  // namespace respack
+
+int main(int argc, char** argv) {
+    // Whatever this tool reads through the engine sees the game's own rule for
+    // ".cpt" names.
+    Crypt::InstallResourceCipher();
+    if (argc < 2) return usage();
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+    }
+    return usage();
+}
