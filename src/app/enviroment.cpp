@@ -1,0 +1,47 @@
+#include "app/enviroment.h"
+
+#include <sys/stat.h>
+
+#include "engine/platform/file_utils.h"
+
+CEnviroment* CEnviroment::Instance() {
+    static CEnviroment env;
+    return &env;
+}
+
+void CEnviroment::Init(const char* externalStorageDir, const char* packageName, const char* userId,
+                       const char* appId, const char* language) {
+    externalStorageDir_ = externalStorageDir ? externalStorageDir : "";
+    if (!externalStorageDir_.empty() && externalStorageDir_.back() != '/')
+        externalStorageDir_ += '/';
+    packageName_ = packageName ? packageName : "";
+    appId_ = appId ? appId : "";
+    userId_ = userId ? userId : "";
+    language_ = language ? language : "";
+    // Failures show later, when a file cannot be written there.
+    if (!externalStorageDir_.empty()) ::mkdir(externalStorageDir_.c_str(), 0777);
+    ::mkdir(GetSelfStorageDir().c_str(), 0777);
+}
+
+void CEnviroment::SetScreenSize(int width, int height) {
+    scale_ = 2;
+    resourcePath_ = "Resources/";
+    if (width > 640 && height > 640) xLargeScreen_ = true;
+    // A window without area (a minimised desktop window reports 0) has no
+    // ratio: the factors keep their values rather than becoming 0 or NaN and
+    // making every corrected node vanish.
+    if (width > 0 && height > 0) {
+        const float ratio = static_cast<float>(width) / static_cast<float>(height);
+        const float design = 400.0f / 640.0f;
+        if (ratio > design) {
+            scaleX_ = design / ratio;
+        } else {
+            scaleY_ = ratio / design;
+        }
+    }
+    engine::FileUtils::getInstance()->addSearchPath(resourcePath_);
+}
+
+std::string CEnviroment::GetSelfStorageDir() const {
+    return externalStorageDir_ + packageName_ + "/";
+}

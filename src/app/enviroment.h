@@ -1,0 +1,54 @@
+// What the host told the library about its surroundings, and the screen facts
+// worked out at launch.
+#pragma once
+
+#include <string>
+
+// CEnviroment keeps the four texts the host passes in before the game starts
+// (storage directory, package name, user id, language) and the screen facts the
+// application records at launch (aspect factors, scale, resource path). Until
+// Init runs every text is empty, the scale is 1 and both aspect factors are 1.
+// Main thread only; the singleton lives from its first Instance() to process exit.
+class CEnviroment {
+public:
+    static CEnviroment* Instance();
+
+    // Stores the host's texts (a non-empty storage directory gains a trailing
+    // "/") and makes the storage directory and then the private storage
+    // directory, mode 0777; an existing directory or a failure is ignored.
+    // Null pointers are read as empty texts.
+    void Init(const char* externalStorageDir, const char* packageName, const char* userId,
+              const char* appId, const char* language);
+
+    // Called once at launch with the window size in pixels, before the design
+    // resolution is applied: works out the aspect factors that undo the
+    // exact-fit stretch and appends the resource path to the file search paths.
+    void SetScreenSize(int width, int height);
+
+    // The external storage directory + package name + "/".
+    std::string GetSelfStorageDir() const;
+    std::string GetExternalStorageDir() const { return externalStorageDir_; }
+    std::string GetPackageName() const { return packageName_; }
+    std::string GetAppID() const { return appId_; }
+    std::string GetUserID() const { return userId_; }
+    std::string GetLanguage() const { return language_; }
+    std::string GetResourcePath() const { return resourcePath_; }
+    int GetScale() const { return scale_; }
+    bool IsXLargeScreen() const { return xLargeScreen_; }
+    float GetScaleX() const { return scaleX_; }
+    float GetScaleY() const { return scaleY_; }
+
+private:
+    CEnviroment() = default;
+
+    std::string externalStorageDir_;
+    std::string packageName_;
+    std::string appId_;
+    std::string userId_;
+    std::string resourcePath_;
+    std::string language_;
+    int scale_ = 1;
+    bool xLargeScreen_ = false;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+};
