@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DIRENTION dir;
     };
     std::vector<Piece> wolves;
-    LevelReader::Load(doc, level, BoardGrid::SizeForMode(mode), grid,
-                      [&](const WolfRecord& w) { wolves.push_back({w.cell, w.dir}); });
+    LevelReader::Load(doc, level, BoardGrid::SizeForMode(mode), grid, [&](const WolfRecord& w) {
+        wolves.push_back({w.cell, w.dir});
+    });
     std::vector<BoardCell> rabbits;
     for (int r = 0; r < grid.Size(); ++r)
         for (int c = 0; c < grid.Size(); ++c)

@@ -43,7 +43,9 @@ DIRENTION StrToDir(const std::string& word) {
     return DIR_LEFT;
 }
 
-float ScaleForSize(int n) { return kBoardWidth / (kCellUnits * static_cast<float>(n)); }
+float ScaleForSize(int n) {
+    return kBoardWidth / (kCellUnits * static_cast<float>(n));
+}
 
 BoardPoint PointByCoordinate(int n, float row, float col) {
     int r = static_cast<int>(row);
@@ -70,20 +72,28 @@ BoardCell CellByPoint(int n, const BoardPoint& p) {
 
 BoardPoint NextPoint(const BoardPoint& p, int dir) {
     switch (dir) {
-        case DIR_LEFT: return {p.x - 280.0f, p.y};
-        case DIR_RIGHT: return {p.x + 280.0f, p.y};
-        case DIR_UP: return {p.x, p.y + 280.0f};
-        case DIR_DOWN: return {p.x, p.y - 280.0f};
+        case DIR_LEFT:
+            return {p.x - 280.0f, p.y};
+        case DIR_RIGHT:
+            return {p.x + 280.0f, p.y};
+        case DIR_UP:
+            return {p.x, p.y + 280.0f};
+        case DIR_DOWN:
+            return {p.x, p.y - 280.0f};
     }
     return p;
 }
 
 BoardCell Neighbour(const BoardCell& c, int dir) {
     switch (dir) {
-        case DIR_LEFT: return {c.row, c.col - 1};
-        case DIR_RIGHT: return {c.row, c.col + 1};
-        case DIR_UP: return {c.row - 1, c.col};
-        case DIR_DOWN: return {c.row + 1, c.col};
+        case DIR_LEFT:
+            return {c.row, c.col - 1};
+        case DIR_RIGHT:
+            return {c.row, c.col + 1};
+        case DIR_UP:
+            return {c.row - 1, c.col};
+        case DIR_DOWN:
+            return {c.row + 1, c.col};
     }
     return c;
 }

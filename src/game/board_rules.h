@@ -34,11 +34,11 @@ struct BoardBox {
 // a wolf turns. Nothing here allocates.
 namespace BoardRules {
 
-constexpr float kCellUnits = 140.0f;     // board units per cell
-constexpr float kBoardWidth = 740.0f;    // design units the whole board spans
-constexpr float kStepTime = 0.8f;        // seconds per cell at time factor 1
-constexpr float kSwipeThreshold = 50.0f; // board units a swipe must exceed
-constexpr float kFrameDelay = 0.1f;      // seconds per walking frame
+constexpr float kCellUnits = 140.0f;      // board units per cell
+constexpr float kBoardWidth = 740.0f;     // design units the whole board spans
+constexpr float kStepTime = 0.8f;         // seconds per cell at time factor 1
+constexpr float kSwipeThreshold = 50.0f;  // board units a swipe must exceed
+constexpr float kFrameDelay = 0.1f;       // seconds per walking frame
 
 // Level-file words: "rabbit" 1, "roadblock" 2, "home" 3, "trap" 4, "wolf" 6,
 // anything else 0. Exact, case-sensitive.
@@ -86,9 +86,9 @@ Arrival RabbitArrive(BoardGrid& grid, const BoardCell& left, const BoardCell& ar
 
 // Where one swipe takes a rabbit when no wolf interferes.
 struct SlideResult {
-    BoardCell end;      // the cell the run ends in
+    BoardCell end;                        // the cell the run ends in
     Arrival outcome = Arrival::Continue;  // Continue: stopped on the board
-    int steps = 0;      // cells travelled (0: the rabbit could not move)
+    int steps = 0;                        // cells travelled (0: the rabbit could not move)
 };
 // Runs the whole slide on the grid, step by step through RabbitNextStep and
 // RabbitArrive, exactly as the timed rabbit does. Always ends: a straight run
@@ -97,9 +97,9 @@ SlideResult Slide(BoardGrid& grid, const BoardCell& from, DIRENTION dir);
 
 // The wolf's next step from `at`, facing dir.
 struct WolfStep {
-    bool moves = false;  // false: both neighbours on its axis are closed
+    bool moves = false;        // false: both neighbours on its axis are closed
     DIRENTION dir = DIR_LEFT;  // the direction after any turn
-    BoardCell to;        // the cell it walks to (when it moves)
+    BoardCell to;              // the cell it walks to (when it moves)
 };
 // Straight on when the neighbour is open, otherwise turned round; a wolf
 // closed in on both sides stands still facing its old direction, and the

@@ -24,8 +24,7 @@ bool ParseLevelLaunch(const std::string& arg, LevelLaunch* out, std::string* err
                    std::tolower(static_cast<unsigned char>(name[i]));
         if (same) mode = m;
     }
-    if (mode < 0)
-        return fail("unknown mode \"" + name + "\": use Easy, Normal, Hard or Crazy");
+    if (mode < 0) return fail("unknown mode \"" + name + "\": use Easy, Normal, Hard or Crazy");
     bool digits = !number.empty() && number.size() <= 3;
     for (char c : number) digits = digits && std::isdigit(static_cast<unsigned char>(c));
     int level = digits ? std::stoi(number) : 0;

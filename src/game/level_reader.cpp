@@ -25,7 +25,9 @@ std::string LevelReader::FileName(int mode) {
     return name ? std::string(name) + ".txt" : std::string();
 }
 
-std::string LevelReader::SectionName(int level) { return "level" + std::to_string(level); }
+std::string LevelReader::SectionName(int level) {
+    return "level" + std::to_string(level);
+}
 
 int LevelReader::Apply(CSection* section, int n, BoardGrid& grid,
                        const std::function<void(const WolfRecord&)>& onWolf) {

@@ -48,7 +48,7 @@ TEST(BoardRulesTest, WordsToCodesAndDirections) {
         const char* word;
         int code;
     } types[] = {{"rabbit", 1}, {"roadblock", 2}, {"home", 3}, {"trap", 4}, {"wolf", 6},
-                 {"Rabbit", 0}, {"tree", 0},     {"", 0},     {"wolf ", 0}};
+                 {"Rabbit", 0}, {"tree", 0},      {"", 0},     {"wolf ", 0}};
     for (auto t : types) EXPECT_EQ(StrToType(t.word), t.code) << t.word;
     struct {
         const char* word;
@@ -91,7 +91,12 @@ TEST(BoardRulesTest, SlideStopsAtTreesRoadblocksAndRabbits) {
         {"tree at the row's end", Board({{2, 1, 1}}), {2, 1}, DIR_RIGHT, {2, 4}, 3},
         {"roadblock", Board({{2, 1, 1}, {2, 4, 2}}), {2, 1}, DIR_RIGHT, {2, 3}, 2},
         {"other rabbit", Board({{1, 2, 1}, {4, 2, 1}}), {1, 2}, DIR_DOWN, {3, 2}, 2},
-        {"roadblock next door: no move", Board({{2, 2, 1}, {2, 1, 2}}), {2, 2}, DIR_LEFT, {2, 2}, 0},
+        {"roadblock next door: no move",
+         Board({{2, 2, 1}, {2, 1, 2}}),
+         {2, 2},
+         DIR_LEFT,
+         {2, 2},
+         0},
         {"runs over a wolf's cell", Board({{1, 1, 1}, {1, 2, 6}}), {1, 1}, DIR_RIGHT, {1, 4}, 3},
     };
     for (auto& c : cases) {
@@ -192,8 +197,8 @@ TEST(BoardRulesTest, BoxesShrinkAndTouchingEdgesCount) {
     struct {
         float dx, dy;
         bool touch;
-    } cases[] = {{120, 0, true},  {120.5f, 0, false}, {0, 80, true},
-                 {0, 80.5f, false}, {-119, 79, true}, {140, 0, false}};
+    } cases[] = {{120, 0, true},    {120.5f, 0, false}, {0, 80, true},
+                 {0, 80.5f, false}, {-119, 79, true},   {140, 0, false}};
     for (auto c : cases) {
         BoardBox b = AnimalBox({200 + c.dx, 200 + c.dy}, 140, 140);
         EXPECT_EQ(BoxesTouch(a, b), c.touch) << c.dx << "," << c.dy;
@@ -207,7 +212,7 @@ TEST(BoardRulesTest, SwipeThresholdAndAngleSectors) {
     struct {
         BoardPoint to;
         bool move;
-    } dist[] = {{{50, 0}, false}, {{50.5f, 0}, true}, {{0, -50}, false},
+    } dist[] = {{{50, 0}, false},  {{50.5f, 0}, true},  {{0, -50}, false},
                 {{30, 40}, false}, {{30, 40.5f}, true}, {{0, 0}, false}};
     for (auto d : dist) {
         DIRENTION dir = DIR_UP;
@@ -217,18 +222,18 @@ TEST(BoardRulesTest, SwipeThresholdAndAngleSectors) {
     struct {
         float angle;
         DIRENTION dir;
-    } sectors[] = {{0, DIR_RIGHT},     {44.99f, DIR_RIGHT}, {45, DIR_UP},     {134.99f, DIR_UP},
-                   {135, DIR_LEFT},    {224.99f, DIR_LEFT}, {225, DIR_DOWN},  {314.99f, DIR_DOWN},
-                   {315, DIR_RIGHT},   {359.9f, DIR_RIGHT}, {90, DIR_UP},     {270, DIR_DOWN}};
+    } sectors[] = {{0, DIR_RIGHT},   {44.99f, DIR_RIGHT}, {45, DIR_UP},    {134.99f, DIR_UP},
+                   {135, DIR_LEFT},  {224.99f, DIR_LEFT}, {225, DIR_DOWN}, {314.99f, DIR_DOWN},
+                   {315, DIR_RIGHT}, {359.9f, DIR_RIGHT}, {90, DIR_UP},    {270, DIR_DOWN}};
     for (auto s : sectors) EXPECT_EQ(DirectionForAngle(s.angle), s.dir) << s.angle;
 
     struct {
         BoardPoint to;
         float angle;
         DIRENTION dir;
-    } swipes[] = {{{100, 0}, 0, DIR_RIGHT},    {{0, 100}, 90, DIR_UP},
-                  {{-100, 0}, 180, DIR_LEFT},  {{0, -100}, 270, DIR_DOWN},
-                  {{100, 99}, 44.71f, DIR_RIGHT}, {{99, 100}, 45.29f, DIR_UP},
+    } swipes[] = {{{100, 0}, 0, DIR_RIGHT},          {{0, 100}, 90, DIR_UP},
+                  {{-100, 0}, 180, DIR_LEFT},        {{0, -100}, 270, DIR_DOWN},
+                  {{100, 99}, 44.71f, DIR_RIGHT},    {{99, 100}, 45.29f, DIR_UP},
                   {{-100, -101}, 225.28f, DIR_DOWN}, {{100, -99}, 315.29f, DIR_RIGHT}};
     for (auto s : swipes) {
         BoardPoint from{400, 400};

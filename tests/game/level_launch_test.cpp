@@ -8,11 +8,20 @@ TEST(LevelLaunchTest, GoodAndBadArguments) {
         const char* arg;
         bool ok;
         int mode, round;
-    } cases[] = {{"Hard:12", true, 2, 11},  {"Easy:1", true, 0, 0},    {"crazy:25", true, 3, 24},
-                 {"NORMAL:007", true, 1, 6}, {"Hard:0", false, 0, 0},  {"Hard:26", false, 0, 0},
-                 {"Hard:", false, 0, 0},    {"Hard", false, 0, 0},     {"Medium:3", false, 0, 0},
-                 {":3", false, 0, 0},       {"Hard:-1", false, 0, 0},  {"Hard:1x", false, 0, 0},
-                 {"Hard:99999999999", false, 0, 0}, {"", false, 0, 0}};
+    } cases[] = {{"Hard:12", true, 2, 11},
+                 {"Easy:1", true, 0, 0},
+                 {"crazy:25", true, 3, 24},
+                 {"NORMAL:007", true, 1, 6},
+                 {"Hard:0", false, 0, 0},
+                 {"Hard:26", false, 0, 0},
+                 {"Hard:", false, 0, 0},
+                 {"Hard", false, 0, 0},
+                 {"Medium:3", false, 0, 0},
+                 {":3", false, 0, 0},
+                 {"Hard:-1", false, 0, 0},
+                 {"Hard:1x", false, 0, 0},
+                 {"Hard:99999999999", false, 0, 0},
+                 {"", false, 0, 0}};
     for (auto c : cases) {
         SCOPED_TRACE(c.arg);
         LevelLaunch out{-5, -5};

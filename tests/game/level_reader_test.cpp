@@ -30,18 +30,18 @@ TEST(LevelReaderTest, NamesOfFilesAndSections) {
 }
 
 TEST(LevelReaderTest, RecordsFillTheGridAndWolvesSeeOnlyEarlierRecords) {
-    CIni doc = Doc(
-        "level3 {\n"
-        "x = 2, y = 2, type = wolf, dir = right, speed = 2\n"
-        "x = 2, y = 3, type = roadblock\n"
-        "x = 1, y = 1, type = rabbit\n"
-        "x = 3, y = 1, type = rabbit\n"
-        "x = 0, y = 4, type = home\n"
-        "x = 4, y = 4, type = trap\n"
-        "x = 1, y = 3, type = Rabbit\n"
-        "x = 3, y = 3, type = wolf, dir = sideways\n"
-        "time = 30, step = 4\n"
-        "}\n");
+    CIni doc =
+        Doc("level3 {\n"
+            "x = 2, y = 2, type = wolf, dir = right, speed = 2\n"
+            "x = 2, y = 3, type = roadblock\n"
+            "x = 1, y = 1, type = rabbit\n"
+            "x = 3, y = 1, type = rabbit\n"
+            "x = 0, y = 4, type = home\n"
+            "x = 4, y = 4, type = trap\n"
+            "x = 1, y = 3, type = Rabbit\n"
+            "x = 3, y = 3, type = wolf, dir = sideways\n"
+            "time = 30, step = 4\n"
+            "}\n");
     BoardGrid grid;
     std::vector<WolfRecord> wolves;
     std::vector<BoardRules::WolfStep> firstSteps;
@@ -74,10 +74,14 @@ TEST(LevelReaderTest, BadRecordsAndDocumentsLeaveASafeBoard) {
     } cases[] = {
         {"missing section", "level9 {\nx = 1, y = 1, type = rabbit\n}\n", 0},
         {"unclosed section", "level1 {\nx = 1, y = 1, type = rabbit\n", 0},
-        {"garbage words", "level1 {\nblah blah\n,,,==,\nx = one, y = two, type = rabbit\n"
-                          "x=\xff\xfe, type=\x01\n}\n", 1},
-        {"out of range", "level1 {\nx = 6, y = 1, type = rabbit\nx = -1, y = 2, type = trap\n"
-                         "x = 99999999999, y = 1, type = wolf\nx = 2, y = 6, type = home\n}\n", 0},
+        {"garbage words",
+         "level1 {\nblah blah\n,,,==,\nx = one, y = two, type = rabbit\n"
+         "x=\xff\xfe, type=\x01\n}\n",
+         1},
+        {"out of range",
+         "level1 {\nx = 6, y = 1, type = rabbit\nx = -1, y = 2, type = trap\n"
+         "x = 99999999999, y = 1, type = wolf\nx = 2, y = 6, type = home\n}\n",
+         0},
         {"empty", "", 0},
     };
     for (auto& c : cases) {
@@ -95,8 +99,9 @@ TEST(LevelReaderTest, BadRecordsAndDocumentsLeaveASafeBoard) {
     LevelReader::Load(doc, 1, 6, grid, nullptr);
     EXPECT_EQ(grid.At(0, 0), BoardGrid::Rabbit);
 
-    CIni speeds = Doc("level1 {\nx=1,y=1,type=wolf,speed=-3\nx=2,y=1,type=wolf,speed=nan\n"
-                      "x=3,y=1,type=wolf,speed=inf\nx=4,y=1,type=wolf,speed=0.5\n}\n");
+    CIni speeds =
+        Doc("level1 {\nx=1,y=1,type=wolf,speed=-3\nx=2,y=1,type=wolf,speed=nan\n"
+            "x=3,y=1,type=wolf,speed=inf\nx=4,y=1,type=wolf,speed=0.5\n}\n");
     std::vector<float> got;
     LevelReader::Load(speeds, 1, 6, grid, [&](const WolfRecord& w) { got.push_back(w.speed); });
     EXPECT_EQ(got, (std::vector<float>{1.0f, 1.0f, 1.0f, 0.5f}));
@@ -110,9 +115,8 @@ TEST(LevelReaderTest, TenMegabytesOfNoiseLoadsWithoutHarm) {
     CIni doc = Doc(noise);
     BoardGrid grid;
     for (int level = 1; level <= 25; ++level)
-        LevelReader::Load(doc, level, 9, grid, [&](const WolfRecord& w) {
-            EXPECT_TRUE(grid.Inside(w.cell));
-        });
+        LevelReader::Load(doc, level, 9, grid,
+                          [&](const WolfRecord& w) { EXPECT_TRUE(grid.Inside(w.cell)); });
     EXPECT_EQ(grid.Size(), 9);
 }
 
