@@ -106,7 +106,9 @@ TEST(BoardRulesTest, SlideStopsAtTreesRoadblocksAndRabbits) {
         EXPECT_EQ(r.end, c.end);
         EXPECT_EQ(r.steps, c.steps);
         EXPECT_EQ(c.grid.At(c.end), BoardGrid::Rabbit);
-        if (c.steps) EXPECT_EQ(c.grid.At(c.from), BoardGrid::Empty);
+        if (c.steps) {
+            EXPECT_EQ(c.grid.At(c.from), BoardGrid::Empty);
+        }
     }
 }
 
