@@ -1,0 +1,192 @@
+#include "engine/platform/window_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/core/view.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/render/image.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+WindowBackend::WindowBackend(const Options& options) : options_(options) {}
+WindowBackend::~WindowBackend() {
+    close();
+}
+
+bool WindowBackend::open() {
+    if (open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    Image::initDecoders();
+    int w = static_cast<int>(options_.windowSize.width);
+    int h = static_cast<int>(options_.windowSize.height);
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 800, 1280};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 800, 1280};
+        h = std::max(320, usable.h * 9 / 10);
+        w = h * 5 / 8;
+        if (w > usable.w) {
+            w = std::max(200, usable.w * 9 / 10);
+            h = w * 8 / 5;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    device_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!device_) device_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!device_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    owned_.reset(new SdlRenderer(device_));
+    owned_->setRasterizeEachFrame(true);
+    Texture2D::setDevice(device_);
+    int ow = w, oh = h;
+    SDL_GetRendererOutputSize(device_, &ow, &oh);
+    install(owned_.get(), Size(static_cast<float>(ow), static_cast<float>(oh)), true);
+    quit_ = false;
+    return true;
+}
+
+void WindowBackend::close() {
+    if (!open_) return;
+    uninstall();
+    owned_.reset();
+    renderer_ = nullptr;
+    if (Texture2D::getDevice() == device_) Texture2D::setDevice(nullptr);
+    SDL_DestroyRenderer(device_);
+    SDL_DestroyWindow(window_);
+    device_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string WindowBackend::getDeviceName() const {
+    SDL_RendererInfo info;
+    if (!device_ || SDL_GetRendererInfo(device_, &info) != 0) return std::string();
+    return info.name ? info.name : "";
+}
+
+void WindowBackend::updateFrameSize() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(device_, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    frameSize_ = Size(static_cast<float>(w), static_cast<float>(h));
+    if (View* view = Director::getInstance()->getView()) view->setFrameSize(frameSize_);
+}
+
+bool WindowBackend::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return !quit_;
+}
+
+void WindowBackend::handle(const SDL_Event& e) {
+    Director* director = Director::getInstance();
+    EventDispatcher* events = director->getEventDispatcher();
+    // Mouse points are window points; the output may differ on a dense display.
+    auto toDesign = [&](int x, int y) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const float px = x * frameSize_.width / std::max(1, ww);
+        const float py = y * frameSize_.height / std::max(1, wh);
+        return director->convertToGL(Vec2(px, py));
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED)
+                updateFrameSize();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                mouseDown_ = false;
+                events->cancelAllTouches();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                mouseDown_ = true;
+                events->touchBegan(0, toDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) events->touchMoved(0, toDesign(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                events->touchEnded(0, toDesign(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            if ((k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) && !e.key.repeat) {
+                if (e.type == SDL_KEYDOWN)
+                    events->keyPressed(EventKeyboard::KeyCode::Back);
+                else
+                    events->keyReleased(EventKeyboard::KeyCode::Back);
+            }
+            break;
+        }
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            handleDeviceReset();
+            break;
+        default:
+            break;
+    }
+}
+
+long WindowBackend::run(long maxFrames, bool unthrottled) {
+    Director* director = Director::getInstance();
+    long frames = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (pollEvents() && (maxFrames <= 0 || frames < maxFrames)) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::min(0.1, (now - last) / freq);
+        last = now;
+        director->mainLoop(static_cast<float>(dt));
+        ++frames;
+        if (!options_.vsync && !unthrottled) {
+            const double spent = (SDL_GetPerformanceCounter() - now) / freq;
+            const double wait = director->getAnimationInterval() - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+    }
+    return frames;
+}
+
+bool WindowBackend::capture(Image& out) {
+    if (!open_) return false;
+    owned_->beginFrame();
+    if (Scene* scene = Director::getInstance()->getRunningScene())
+        scene->visit(owned_.get(), AffineTransform::identity(), true);
+    owned_->rasterize();
+    owned_->beginFrame();
+    const int w = static_cast<int>(frameSize_.width), h = static_cast<int>(frameSize_.height);
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(device_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+        return false;
+    return out.initWithRawData(pixels.data(), w, h, 32);
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// The backend that opens a desktop window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/backend.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+// WindowBackend opens a resizable window and draws every frame into it with
+// SDL's accelerated renderer (the software one when none is available). The
+// design area is stretched over the whole window (exact fit), however it is
+// resized. The left mouse button is touch 0 (down, drag, up); Escape,
+// Backspace and the Android back key are the back key. A render-device reset
+// reloads every texture and then runs the device-reset hook.
+class WindowBackend : public Backend {
+public:
+    struct Options {
+        std::string title = "Hop Home";
+        // (0, 0): as large as fits the display at the design's 0.625 proportion.
+        Size windowSize;
+        bool vsync = true;
+        bool hidden = false;
+    };
+
+    explicit WindowBackend(const Options& options);
+    ~WindowBackend() override;
+
+    bool open() override;
+    void close() override;
+    bool pollEvents() override;
+    bool capture(Image& out) override;
+
+    // Runs frames until the window closes, or for maxFrames frames when that is
+    // positive; dt comes from the clock (clamped to 0.1 s). Without vsync the
+    // loop waits out the Director's animation interval unless unthrottled.
+    // Returns the number of frames run.
+    long run(long maxFrames = -1, bool unthrottled = false);
+
+    SDL_Window* getWindow() const { return window_; }
+    // The SDL renderer's name ("opengl", "software", ...).
+    std::string getDeviceName() const;
+
+private:
+    void handle(const SDL_Event& event);
+    void updateFrameSize();
+
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* device_ = nullptr;
+    std::unique_ptr<SdlRenderer> owned_;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/render/image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/platform/file_utils.h"
+
+namespace engine {
+
+void Image::initDecoders() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+void Image::clear() {
+    width_ = height_ = bitsPerPixel_ = 0;
+    pixels_.clear();
+}
+
+// Palette pictures count as transparent when their colour key or any palette
+// entry is not fully opaque.
+static bool surfaceHasAlpha(SDL_Surface* s) {
+    if (s->format->Amask != 0) return true;
+    Uint32 key;
+    if (SDL_GetColorKey(s, &key) == 0) return true;
+    if (s->format->palette) {
+        for (int i = 0; i < s->format->palette->ncolors; ++i)
+            if (s->format->palette->colors[i].a != 255) return true;
+    }
+    return false;
+}
+
+bool Image::initWithImageData(const unsigned char* data, size_t size) {
+    clear();
+    if (!data || size == 0 || size > 0x7fffffff) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return false;
+    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    if (!decoded) return false;
+    const bool alpha = surfaceHasAlpha(decoded);
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(
+        decoded, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(decoded);
+    if (!conv) return false;
+    bool ok = false;
+    if (conv->w > 0 && conv->h > 0) {
+        width_ = conv->w;
+        height_ = conv->h;
+        bitsPerPixel_ = alpha ? 32 : 24;
+        const int row = getBytesPerRow();
+        pixels_.resize(static_cast<size_t>(row) * height_);
+        if (SDL_LockSurface(conv) == 0) {
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(&pixels_[static_cast<size_t>(y) * row],
+                            static_cast<const unsigned char*>(conv->pixels) + y * conv->pitch, row);
+            SDL_UnlockSurface(conv);
+            ok = true;
+        }
+    }
+    SDL_FreeSurface(conv);
+    if (!ok) clear();
+    return ok;
+}
+
+bool Image::initWithImageFile(const std::string& name) {
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(name);
+    if (bytes.empty()) {
+        clear();
+        return false;
+    }
+    return initWithImageData(bytes.data(), bytes.size());
+}
+
+bool Image::initWithRawData(const unsigned char* pixels, int width, int height, int bitsPerPixel) {
+    clear();
+    if (!pixels || width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32))
+        return false;
+    if (width > 16384 || height > 16384) return false;
+    width_ = width;
+    height_ = height;
+    bitsPerPixel_ = bitsPerPixel;
+    pixels_.assign(pixels, pixels + static_cast<size_t>(getBytesPerRow()) * height);
+    return true;
+}
+
+bool Image::saveToFile(const std::string& path) const {
+    if (isEmpty()) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(pixels_.data()), width_, height_, bitsPerPixel_,
+        getBytesPerRow(), hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    if (!s) return false;
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// A decoded bitmap held in memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Image is a CPU-side bitmap: rows from the top, tightly packed, either 24 bits
+// a pixel (red, green, blue) or 32 bits (red, green, blue, alpha). Decoding
+// recognises PNG and JPEG from their bytes; grey and palette pictures are
+// widened to 24 bits, or to 32 when they carry transparency. An Image that
+// failed to initialise is empty (width 0) and every call on it is safe.
+//
+// Thread safety: decoding may run on any thread once initDecoders() has run on
+// the main thread; one Image is not shared between threads while it changes.
+class Image {
+public:
+    Image() = default;
+    virtual ~Image() = default;
+
+    // Decoder set-up that must happen on the main thread before any decode on
+    // a worker. Idempotent.
+    static void initDecoders();
+
+    // Decodes PNG or JPEG bytes. False (and the image left empty) for null or
+    // empty data, an unknown format or a damaged file.
+    bool initWithImageData(const unsigned char* data, size_t size);
+    // Reads the whole file through FileUtils (so enciphered names decipher) and
+    // decodes it.
+    bool initWithImageFile(const std::string& name);
+    // Copies raw pixels: bitsPerPixel is 24 (RGB888) or 32 (RGBA8888); the
+    // buffer must hold width x height pixels. False for any other shape.
+    bool initWithRawData(const unsigned char* pixels, int width, int height, int bitsPerPixel);
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    int getBitsPerPixel() const { return bitsPerPixel_; }
+    bool hasAlpha() const { return bitsPerPixel_ == 32; }
+    bool isEmpty() const { return width_ == 0; }
+    const unsigned char* getData() const { return pixels_.data(); }
+    size_t getDataLen() const { return pixels_.size(); }
+    int getBytesPerRow() const { return width_ * (bitsPerPixel_ / 8); }
+
+    // Writes the image as a PNG file at path (a plain file system path, not
+    // searched). Output is byte-identical for identical pixels.
+    bool saveToFile(const std::string& path) const;
+
+private:
+    void clear();
+
+    int width_ = 0;
+    int height_ = 0;
+    int bitsPerPixel_ = 0;
+    std::vector<unsigned char> pixels_;
+};
+
+}  // namespace engine

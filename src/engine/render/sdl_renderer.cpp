@@ -1,0 +1,257 @@
+#include "engine/render/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/director.h"
+#include "engine/render/matrix_stack.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+namespace {
+
+SdlRenderer* g_active = nullptr;
+
+constexpr float kAxisEpsilon = 1e-5f;
+
+Uint8 toByte(float c) {
+    return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Vertex vertex(const Vec2& p, const SDL_Color& c, float u, float v) {
+    SDL_Vertex out;
+    out.position.x = p.x;
+    out.position.y = p.y;
+    out.color = c;
+    out.tex_coord.x = u;
+    out.tex_coord.y = v;
+    return out;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* device) : device_(device) {}
+
+SdlRenderer::~SdlRenderer() {
+    if (g_active == this) g_active = nullptr;
+}
+
+SdlRenderer* SdlRenderer::active() {
+    return g_active;
+}
+
+void SdlRenderer::beginFrame() {
+    queue_.clear();
+    order_ = 0;
+    ownedUsed_ = 0;
+}
+
+void SdlRenderer::addCommand(RenderCommand* command) {
+    if (command) queue_.push_back(Entry{command, order_++});
+}
+
+void SdlRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect,
+                                const Color4B& color) {
+    if (ownedUsed_ == owned_.size()) owned_.emplace_back();
+    CustomCommand& cmd = owned_[ownedUsed_++];
+    cmd.init(0.0f);
+    const Color4F c(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    cmd.func = [transform, rect, c] {
+        MatrixStack* ms = MatrixStack::getModelView();
+        ms->push();
+        ms->load(transform);
+        engine::drawSolidRect(rect.origin, Vec2(rect.getMaxX(), rect.getMaxY()), c);
+        ms->pop();
+    };
+    addCommand(&cmd);
+}
+
+void SdlRenderer::endFrame() {
+    if (device_ && rasterizeEachFrame_) {
+        rasterize();
+        SDL_RenderPresent(device_);
+    } else {
+        run(false);
+    }
+}
+
+AffineTransform SdlRenderer::designToPixels() const {
+    int w = 0, h = 0;
+    if (device_) SDL_GetRendererOutputSize(device_, &w, &h);
+    Size design = designSize_;
+    if (design.width <= 0 || design.height <= 0) design = Director::getInstance()->getWinSize();
+    if (design.width <= 0 || design.height <= 0)
+        design = Size(static_cast<float>(w), static_cast<float>(h));
+    AffineTransform p;
+    p.a = design.width > 0 ? w / design.width : 1.0f;
+    p.d = design.height > 0 ? -(h / design.height) : -1.0f;
+    p.ty = static_cast<float>(h);
+    return p;
+}
+
+void SdlRenderer::rasterize() {
+    if (!device_) return;
+    SDL_SetRenderDrawColor(device_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(device_);
+    run(true);
+}
+
+void SdlRenderer::run(bool draw) {
+    std::stable_sort(queue_.begin(), queue_.end(), [](const Entry& x, const Entry& y) {
+        if (x.command->getGlobalZOrder() != y.command->getGlobalZOrder())
+            return x.command->getGlobalZOrder() < y.command->getGlobalZOrder();
+        return x.order < y.order;
+    });
+    drawnQuads_ = 0;
+    pixels_ = designToPixels();
+    drawing_ = draw && device_;
+    MatrixStack::getModelView()->reset();
+    for (const Entry& e : queue_) {
+        if (e.command->getType() == RenderCommand::Type::Quads) {
+            if (drawing_) drawQuads(*static_cast<QuadCommand*>(e.command));
+        } else {
+            auto* custom = static_cast<CustomCommand*>(e.command);
+            if (custom->func) {
+                SdlRenderer* previous = g_active;
+                g_active = this;
+                custom->func();
+                g_active = previous;
+            }
+        }
+    }
+    drawing_ = false;
+}
+
+void SdlRenderer::drawQuads(const QuadCommand& q) {
+    Texture2D* texture = q.getTexture();
+    if (!texture || q.getQuads().empty()) return;
+    SDL_Texture* t = texture->getDeviceTexture();
+    if (!t) return;
+    const Color4B& c = q.getColor();
+    if (c.a == 0) return;
+    const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_SetTextureBlendMode(
+        t, (plain && !texture->hasAlpha()) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+
+    const AffineTransform m = pixels_ * q.getTransform();
+    const bool axisAligned = std::fabs(m.b) < kAxisEpsilon && std::fabs(m.c) < kAxisEpsilon;
+    const float texW = static_cast<float>(texture->getPixelsWide());
+    const float texH = static_cast<float>(texture->getPixelsHigh());
+    for (const QuadCommand::Quad& quad : q.getQuads()) {
+        ++drawnQuads_;
+        const Rect& r = quad.texRect;
+        if (axisAligned) {
+            const Vec2 p0 = m.apply(quad.local.origin);
+            const Vec2 p1 = m.apply(Vec2(quad.local.getMaxX(), quad.local.getMaxY()));
+            SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
+                          std::fabs(p1.y - p0.y)};
+            SDL_Rect src{static_cast<int>(std::floor(r.origin.x)),
+                         static_cast<int>(std::floor(r.origin.y)),
+                         static_cast<int>(std::lround(r.size.width)),
+                         static_cast<int>(std::lround(r.size.height))};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+            const bool flipH = m.a<0, flipV = m.d> 0;
+            if (!quad.rotated && !flipH && !flipV) {
+                SDL_RenderCopyF(device_, t, &src, &dst);
+            } else if (!quad.rotated) {
+                SDL_RenderCopyExF(device_, t, &src, &dst, 0.0, nullptr,
+                                  static_cast<SDL_RendererFlip>((flipH ? SDL_FLIP_HORIZONTAL : 0) |
+                                                                (flipV ? SDL_FLIP_VERTICAL : 0)));
+            } else {
+                // The stored texels are turned a quarter clockwise: draw them
+                // into the box turned the other way, then turn it back. A flip
+                // of the result is the other axis's flip before the turn.
+                const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+                SDL_FRect pre{cx - dst.h * 0.5f, cy - dst.w * 0.5f, dst.h, dst.w};
+                SDL_RenderCopyExF(device_, t, &src, &pre, -90.0, nullptr,
+                                  static_cast<SDL_RendererFlip>((flipH ? SDL_FLIP_VERTICAL : 0) |
+                                                                (flipV ? SDL_FLIP_HORIZONTAL : 0)));
+            }
+            continue;
+        }
+        // Turned or sheared: textured geometry.
+        const Rect& l = quad.local;
+        const Vec2 bl = m.apply(l.origin), br = m.apply(Vec2(l.getMaxX(), l.getMinY()));
+        const Vec2 tr = m.apply(Vec2(l.getMaxX(), l.getMaxY())),
+                   tl = m.apply(Vec2(l.getMinX(), l.getMaxY()));
+        const float u0 = r.getMinX() / texW, u1 = r.getMaxX() / texW;
+        const float v0 = r.getMinY() / texH, v1 = r.getMaxY() / texH;
+        const SDL_Color col{c.r, c.g, c.b, c.a};
+        SDL_Vertex v[4];
+        if (!quad.rotated) {
+            v[0] = vertex(bl, col, u0, v1);
+            v[1] = vertex(br, col, u1, v1);
+            v[2] = vertex(tr, col, u1, v0);
+            v[3] = vertex(tl, col, u0, v0);
+        } else {
+            v[0] = vertex(bl, col, u0, v0);
+            v[1] = vertex(br, col, u0, v1);
+            v[2] = vertex(tr, col, u1, v1);
+            v[3] = vertex(tl, col, u1, v0);
+        }
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(device_, t, v, 4, indices, 6);
+    }
+}
+
+void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Color4F& color) {
+    if (!drawing_ || !designPoints || count < 3) return;
+    const SDL_Color col{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    if (col.a == 0) return;
+    std::vector<Vec2> p(count);
+    for (unsigned i = 0; i < count; ++i) p[i] = pixels_.apply(designPoints[i]);
+    SDL_SetRenderDrawBlendMode(device_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (count == 4) {
+        // Axis-aligned rectangles (backdrops, colour layers) take the fill path.
+        const bool sides =
+            (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y) ||
+            (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x);
+        if (sides) {
+            const float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+            const float x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+            const float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+            const float y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+            SDL_SetRenderDrawColor(device_, col.r, col.g, col.b, col.a);
+            SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
+            SDL_RenderFillRectF(device_, &rect);
+            return;
+        }
+    }
+    std::vector<SDL_Vertex> v(count);
+    for (unsigned i = 0; i < count; ++i) v[i] = vertex(p[i], col, 0, 0);
+    std::vector<int> indices;
+    for (unsigned i = 1; i + 1 < count; ++i) {
+        indices.push_back(0);
+        indices.push_back(static_cast<int>(i));
+        indices.push_back(static_cast<int>(i + 1));
+    }
+    SDL_RenderGeometry(device_, nullptr, v.data(), static_cast<int>(count), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void drawSolidPoly(const Vec2* points, unsigned count, const Color4F& color) {
+    SdlRenderer* r = SdlRenderer::active();
+    if (!r || !points || count < 3) return;
+    const AffineTransform& m = MatrixStack::getModelView()->top();
+    std::vector<Vec2> design(count);
+    for (unsigned i = 0; i < count; ++i) design[i] = m.apply(points[i]);
+    r->fillPolygon(design.data(), count, color);
+}
+
+void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
+    const Vec2 corners[4] = {origin, Vec2(destination.x, origin.y), destination,
+                             Vec2(origin.x, destination.y)};
+    drawSolidPoly(corners, 4, color);
+}
+
+MatrixStack* MatrixStack::getModelView() {
+    static MatrixStack stack;
+    return &stack;
+}
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#include "engine/render/texture_cache.h"
+
+#include <algorithm>
+
+#include "engine/core/director.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+namespace {
+constexpr unsigned kMaxLoaderThreads = 16;
+}
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache instance;
+    return &instance;
+}
+
+TextureCache::~TextureCache() {
+    shutdown();
+}
+
+Texture2D* TextureCache::addImage(const std::string& file) {
+    if (file.empty()) return nullptr;
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second.get();
+    auto image = std::make_shared<Image>();
+    if (!image->initWithImageFile(file)) return nullptr;
+    Texture2D* t = new Texture2D();
+    t->initWithImage(std::shared_ptr<const Image>(std::move(image)));
+    textures_[file] = t;
+    t->release();
+    return t;
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.get();
+    Texture2D* t = new Texture2D();
+    if (!t->initWithImage(image)) {
+        t->release();
+        return nullptr;
+    }
+    textures_[key] = t;
+    t->release();
+    return t;
+}
+
+void TextureCache::addImageAsync(const std::string& file, Callback callback) {
+    Image::initDecoders();
+    if (!hooked_) {
+        hooked_ = true;
+        Director::getInstance()->addFrameStartHook([this] { deliverAsyncLoads(); });
+    }
+    auto flight = inFlight_.find(file);
+    if (flight != inFlight_.end()) {
+        flight->second->callbacks.push_back(std::move(callback));
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->file = file;
+    job->callbacks.push_back(std::move(callback));
+    job->serial = nextSerial_++;
+    requests_.push_back(job);
+    if (textures_.count(file)) {
+        // Already cached: answered at the next delivery like any other request.
+        job->done = true;
+        return;
+    }
+    inFlight_[file] = job;
+    startWorkers();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(job);
+    }
+    workAvailable_.notify_one();
+}
+
+void TextureCache::setLoaderThreadCount(unsigned count) {
+    threadCount_ = std::max(1u, std::min(count, kMaxLoaderThreads));
+}
+
+void TextureCache::startWorkers() {
+    unsigned want = threadCount_;
+    if (want == 0)
+        want = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxLoaderThreads));
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
+    while (workers_.size() < want) workers_.emplace_back([this] { workerLoop(); });
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            job = queue_.front();
+            queue_.pop_front();
+        }
+        auto image = std::make_shared<Image>();
+        image->initWithImageFile(job->file);  // an empty image marks a failure
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job->image = std::move(image);
+            job->done = true;
+        }
+        workDone_.notify_all();
+    }
+}
+
+void TextureCache::waitForAsyncLoads() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    workDone_.wait(lock, [this] {
+        for (const auto& job : requests_)
+            if (!job->done) return false;
+        return true;
+    });
+}
+
+size_t TextureCache::getPendingAsyncCount() const {
+    return requests_.size();
+}
+
+void TextureCache::deliverAsyncLoads() {
+    if (requests_.empty()) return;
+    if (waitEachFrame_) waitForAsyncLoads();
+    // Callbacks may ask for more loads; those belong to a later frame.
+    std::vector<std::shared_ptr<Job>> ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto keep = requests_.begin();
+        for (auto& job : requests_) {
+            if (job->done)
+                ready.push_back(std::move(job));
+            else
+                *keep++ = std::move(job);
+        }
+        requests_.erase(keep, requests_.end());
+    }
+    for (auto& job : ready) {
+        Texture2D* texture = nullptr;
+        auto cached = textures_.find(job->file);
+        if (cached != textures_.end()) {
+            texture = cached->second.get();
+        } else if (job->image && !job->image->isEmpty()) {
+            texture = new Texture2D();
+            texture->initWithImage(std::shared_ptr<const Image>(job->image));
+            textures_[job->file] = texture;
+            texture->release();
+        }
+        auto flight = inFlight_.find(job->file);
+        if (flight != inFlight_.end() && flight->second == job) inFlight_.erase(flight);
+        job->image.reset();
+        // Held across the callbacks so one of them removing it from the cache
+        // cannot free it under the others.
+        RefPtr<Texture2D> hold(texture);
+        for (auto& cb : job->callbacks)
+            if (cb) cb(texture);
+    }
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.get() == texture)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::reloadAllTextures() {
+    for (auto& entry : textures_) {
+        auto image = std::make_shared<Image>();
+        if (image->initWithImageFile(entry.first)) {
+            entry.second->initWithImage(std::shared_ptr<const Image>(std::move(image)));
+        } else if (entry.second->getSource()) {
+            // Made from memory (or the file went away): upload what it has.
+            entry.second->initWithImage(entry.second->getSource());
+        }
+    }
+}
+
+void TextureCache::shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    workAvailable_.notify_all();
+    for (auto& w : workers_) w.join();
+    workers_.clear();
+    requests_.clear();
+    inFlight_.clear();
+    queue_.clear();
+    textures_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+// Loads pictures by file name, once each, now or in the background.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+// TextureCache owns one texture per file name. Files are read whole through
+// FileUtils, so names ending in ".cpt" are deciphered by the installed filter.
+//
+// Asynchronous loads: worker threads read and decode; the main thread makes
+// the texture in deliverAsyncLoads(), which the Director calls at the start of
+// every frame, and only there are callbacks run. Every request is answered
+// exactly once, a failed one with a null texture. Several requests for one
+// file share one load and one texture. With waitForLoadsEachFrame set (the
+// headless mode), a frame does not start until every load requested before it
+// has finished, so each answer arrives on the frame after its request,
+// whatever the machine's speed; otherwise answers come when they are ready.
+//
+// Everything except the workers' own reading is main thread only.
+class TextureCache {
+public:
+    using Callback = std::function<void(Texture2D* texture)>;
+
+    static TextureCache* getInstance();
+
+    // Synchronous load; the cached texture when the name is already known, null
+    // when the file is missing or does not decode. The cache holds the texture.
+    Texture2D* addImage(const std::string& file);
+    // Caches a texture made from an already decoded image under key.
+    Texture2D* addImage(const Image& image, const std::string& key);
+    // Queues a background load; callback runs on the main thread in a later
+    // deliverAsyncLoads(), also when the texture is cached already.
+    void addImageAsync(const std::string& file, Callback callback);
+
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    // Drops every texture that only the cache holds.
+    void removeUnusedTextures();
+
+    // Reads every cached file again and rebuilds its texture (after the render
+    // device was lost); textures made from images in memory re-upload theirs.
+    void reloadAllTextures();
+
+    // Main thread, at the start of a frame: makes the textures that finished
+    // loading and runs their callbacks, in request order.
+    void deliverAsyncLoads();
+    // Blocks until every load requested so far has been read and decoded.
+    void waitForAsyncLoads();
+    // Requests made and not yet answered.
+    size_t getPendingAsyncCount() const;
+
+    void setWaitForLoadsEachFrame(bool wait) { waitEachFrame_ = wait; }
+    bool getWaitForLoadsEachFrame() const { return waitEachFrame_; }
+    // Worker threads for later loads (at least 1); defaults to the core count.
+    void setLoaderThreadCount(unsigned count);
+
+    // Finishes the workers (pending loads complete first) and empties the cache.
+    // The cache can be used again afterwards.
+    void shutdown();
+
+    ~TextureCache();
+
+private:
+    struct Job {
+        std::string file;
+        std::shared_ptr<Image> image;  // null until decoded; empty Image = failed
+        bool done = false;
+        std::vector<Callback> callbacks;
+        unsigned long long serial = 0;
+    };
+
+    TextureCache() = default;
+    void startWorkers();
+    void workerLoop();
+
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+
+    // Guarded by mutex_: the job queue and each job's image/done fields.
+    mutable std::mutex mutex_;
+    std::condition_variable workAvailable_;
+    std::condition_variable workDone_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+    unsigned threadCount_ = 0;
+
+    // Main thread only: requests in order, and the in-flight job per file.
+    std::vector<std::shared_ptr<Job>> requests_;
+    std::map<std::string, std::shared_ptr<Job>> inFlight_;
+    unsigned long long nextSerial_ = 1;
+    bool waitEachFrame_ = false;
+    bool hooked_ = false;  // delivery joined the Director's frame start
+};
+
+}  // namespace engine
