@@ -154,7 +154,7 @@ protected:
     void write(const std::string& name, const Bytes& bytes) {
         FILE* f = std::fopen(path(name).c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     Bytes read(const std::string& name) {
