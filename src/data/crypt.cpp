@@ -65,9 +65,9 @@ inline void rounds(const uint32_t (&p)[18], const uint32_t (&s)[4][256], uint32_
     }
 }
 
-// Blocks deciphered per loop turn. Each block's rounds form one long chain of
-// dependent loads; four chains side by side keep the load units busy without
-// running out of registers.
+// Blocks ciphered per loop turn. Each block's rounds form one long chain of
+// dependent loads; four chains side by side keep the load and ALU units busy
+// (measured: two leave them idle, six and eight spill registers and lose).
 constexpr int kLanes = 4;
 
 // CRC-16/XMODEM, sixteen bytes per step. kCrc.t[k][b] is the CRC register after
