@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   libssl-dev
   xvfb xauth
+  python3
   default-jdk-headless
 )
 
