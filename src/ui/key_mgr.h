@@ -1,0 +1,67 @@
+// One owner at a time for the back key: the newest listener that wants it.
+#pragma once
+
+#include <list>
+
+#include "engine/event/event_keyboard.h"
+
+namespace engine {
+class Event;
+class EventListenerKeyboard;
+}  // namespace engine
+
+// KeyCallback is a key listener with a flag that says whether it has joined
+// the key manager; its destructor leaves when still joined.
+class KeyCallback {
+public:
+    virtual ~KeyCallback();
+    // Returns true when the key is consumed; code is the engine's key code
+    // (6 is the back key).
+    virtual bool onKeyDown(int code) = 0;
+
+    // Joins the manager (deferred while a key is being delivered). Returns true.
+    bool JoinKeyMgr();
+    // Leaves the manager (deferred while a key is being delivered); the flag
+    // turns false at once. Returns false.
+    bool LeaveKeyMgr();
+    bool IsJoinedKeyMgr() const { return joined_; }
+
+private:
+    bool joined_ = false;
+};
+
+// CKeyMgr owns one engine keyboard listener (fixed priority 1) and hands every
+// released key to its listeners, newest first, until one consumes it. Joins
+// and leaves asked for while a key is being delivered wait until the delivery
+// is over, so a listener may end its scene, and leave, from inside its own
+// onKeyDown. A deferred leave still takes effect when the listener has been
+// destroyed in between: its entry is then dropped without being called.
+// Main thread only.
+class CKeyMgr {
+public:
+    enum ACT { JOIN = 0, LEAVE = 1 };
+    struct JorLParam {
+        KeyCallback* callback;
+        ACT act;
+    };
+
+    static CKeyMgr* Instance();
+    ~CKeyMgr();
+
+    // Puts the callback at the front; a callback joined twice is called twice.
+    void Join(KeyCallback* callback);
+    // Removes the first occurrence; nothing when absent.
+    void Leave(KeyCallback* callback);
+    // The engine's released-key handler.
+    void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
+
+    int listenerCount() const { return static_cast<int>(listeners_.size()); }
+
+private:
+    CKeyMgr();
+
+    std::list<KeyCallback*> listeners_;
+    engine::EventListenerKeyboard* keyboardListener_ = nullptr;
+    bool dispatching_ = false;
+    std::list<JorLParam> pending_;
+};
