@@ -45,6 +45,8 @@ int decipherCommand(int argc, char** argv) {
     std::vector<unsigned char> bytes;
     if (!respack::ReadWholeFile(args[0], bytes)) return respack::kFailed;
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return respack::Fail(args[0] + ": too large");
+    // Decrypt accepts zero bytes as an empty payload, but no framed file is empty.
+    if (bytes.empty()) return respack::Fail(args[0] + ": empty, not a frame");
     Crypt::bf cipher;
     cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
     int n = cipher.Decrypt(bytes.data(), static_cast<int>(bytes.size()));

@@ -38,6 +38,8 @@ expect 1 "decipher of a plain file" "$respack" decipher random.bin bad.out
 [ -e bad.out ] && fail "decipher left bad.out behind"
 head -c 12 random.bin >twelve.bin
 expect 1 "decipher of 12 bytes" "$respack" decipher twelve.bin bad.out
+expect 1 "decipher of an empty file" "$respack" decipher empty.txt bad.out
+[ -e bad.out ] && fail "decipher left bad.out behind"
 
 # Packages: base names, NAME=PATH, and refusals that leave nothing behind.
 mkdir -p sub

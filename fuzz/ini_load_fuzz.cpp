@@ -1,0 +1,22 @@
+// Fuzzes the text form of configuration documents.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+#include "data/ini.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > static_cast<size_t>(INT_MAX)) return 0;
+    CIni ini;
+    ini.Load(data, static_cast<int>(size));
+    // Walk what came out, as the readers do.
+    for (const char* name : {"", "Info", "help"}) {
+        if (CSection* s = ini.GetSection(name)) {
+            for (CRecord* r = s->First(); r; r = s->Next()) {
+                (void)r->ToInt("version");
+                (void)r->ToDouble("x");
+            }
+        }
+    }
+    return 0;
+}
