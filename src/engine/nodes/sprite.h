@@ -7,11 +7,10 @@
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
 #include "engine/render/render_command.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture2d.h"
 
 namespace engine {
-
-class SpriteFrame;
-class Texture2D;
 
 // Sprite draws a rectangle of a texture. Its content size is the untrimmed
 // size of what it shows, and a trimmed picture (a sheet frame whose

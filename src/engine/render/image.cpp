@@ -14,6 +14,18 @@ void Image::initDecoders() {
     if (done) return;
     done = true;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // SDL shares one pixel-format record per format between all surfaces and
+    // guards it with its own spin lock. Making (and keeping) the records the
+    // decoders use here, before any worker starts, means workers only ever
+    // look them up and never allocate or free one, which keeps the sharing
+    // visible to ThreadSanitizer as ordered by the thread start.
+    static const Uint32 kFormats[] = {
+        SDL_PIXELFORMAT_RGBA32,    SDL_PIXELFORMAT_RGB24,    SDL_PIXELFORMAT_BGR24,
+        SDL_PIXELFORMAT_ABGR8888,  SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA8888,
+        SDL_PIXELFORMAT_BGRA8888,  SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_BGR888,
+        SDL_PIXELFORMAT_RGBX8888,  SDL_PIXELFORMAT_BGRX8888, SDL_PIXELFORMAT_INDEX8,
+        SDL_PIXELFORMAT_INDEX1MSB, SDL_PIXELFORMAT_INDEX4MSB};
+    for (Uint32 f : kFormats) SDL_AllocFormat(f);
 }
 
 void Image::clear() {

@@ -3,10 +3,9 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
+#include "engine/render/texture2d.h"
 
 namespace engine {
-
-class Texture2D;
 
 // SpriteFrame is a rectangle of a texture plus what is needed to put a trimmed
 // picture back where it was: `rect` is in texture pixels, origin at the

@@ -1,0 +1,155 @@
+#include "engine/nodes/label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+// One open font. The font reads its file's bytes lazily, so they live with it.
+struct FontHandle {
+    std::vector<unsigned char> bytes;
+    TTF_Font* font = nullptr;
+    ~FontHandle() {
+        if (font && TTF_WasInit()) TTF_CloseFont(font);
+    }
+};
+
+namespace {
+
+// Fonts are shared by every label of the same file and size; a cache entry
+// goes when its last label does.
+std::shared_ptr<FontHandle> openFont(const TTFConfig& config) {
+    static std::map<std::pair<std::string, int>, std::weak_ptr<FontHandle>> cache;
+    const int points = static_cast<int>(config.fontSize);
+    if (config.fontFilePath.empty() || points <= 0) return nullptr;
+    const auto key = std::make_pair(config.fontFilePath, points);
+    if (auto live = cache[key].lock()) return live;
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    auto handle = std::make_shared<FontHandle>();
+    handle->bytes = FileUtils::getInstance()->getDataFromFile(config.fontFilePath);
+    if (handle->bytes.empty()) return nullptr;
+    SDL_RWops* rw =
+        SDL_RWFromConstMem(handle->bytes.data(), static_cast<int>(handle->bytes.size()));
+    handle->font = rw ? TTF_OpenFontRW(rw, 1, points) : nullptr;
+    if (!handle->font) return nullptr;
+    cache[key] = handle;
+    return handle;
+}
+
+}  // namespace
+
+Label::Label(TextHAlignment alignment) : alignment_(alignment) {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+Label::~Label() = default;
+
+Label* Label::create() {
+    Label* label = new Label();
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithTTF(const TTFConfig& config, const std::string& text,
+                            TextHAlignment alignment, int maxLineWidth) {
+    Label* label = new Label(alignment);
+    if (!label->setTTFConfig(config)) {
+        label->release();
+        return nullptr;
+    }
+    label->maxLineWidth_ = static_cast<float>(maxLineWidth);
+    label->setString(text);
+    label->autorelease();
+    return label;
+}
+
+bool Label::setTTFConfig(const TTFConfig& config) {
+    std::shared_ptr<FontHandle> font = openFont(config);
+    if (!font) return false;
+    config_ = config;
+    font_ = std::move(font);
+    render();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && texture_) return;
+    text_ = text;
+    render();
+}
+
+void Label::setMaxLineWidth(float width) {
+    maxLineWidth_ = width;
+    render();
+}
+
+void Label::setAlignment(TextHAlignment alignment) {
+    alignment_ = alignment;
+    render();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    textColor_ = color;
+    render();
+}
+
+void Label::render() {
+    texture_.reset();
+    if (!font_ || text_.empty()) {
+        setContentSize(Size());
+        return;
+    }
+    TTF_SetFontWrappedAlign(font_->font,
+                            alignment_ == TextHAlignment::CENTER  ? TTF_WRAPPED_ALIGN_CENTER
+                            : alignment_ == TextHAlignment::RIGHT ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_LEFT);
+    const SDL_Color c{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
+    const Uint32 wrap = maxLineWidth_ > 0 ? static_cast<Uint32>(std::lround(maxLineWidth_)) : 0;
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_->font, text_.c_str(), c, wrap);
+    if (!s) {
+        setContentSize(Size());
+        return;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) {
+        setContentSize(Size());
+        return;
+    }
+    std::vector<unsigned char> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
+                    static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    const int w = rgba->w, h = rgba->h;
+    SDL_FreeSurface(rgba);
+    Texture2D* t = new Texture2D();
+    if (t->initWithData(px.data(), Texture2D::PixelFormat::RGBA8888, w, h,
+                        Size(static_cast<float>(w), static_cast<float>(h))))
+        texture_ = t;
+    t->release();
+    setContentSize(texture_ ? Size(static_cast<float>(w), static_cast<float>(h)) : Size());
+}
+
+void Label::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (!texture_) return;
+    const Size sz = getContentSize();
+    command_.init(getGlobalZOrder(), texture_.get(), transform,
+                  Color4B(getDisplayedColor(), getDisplayedOpacity()));
+    command_.clearQuads();
+    command_.addQuad(Rect(0, 0, sz.width, sz.height), Rect(0, 0, sz.width, sz.height), false);
+    renderer->addCommand(&command_);
+}
+
+}  // namespace engine

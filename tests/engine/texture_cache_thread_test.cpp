@@ -1,0 +1,152 @@
+// Background texture loading: every request answered once, on the main thread.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/crypt.h"
+#include "engine/core/autorelease_pool.h"
+#include "engine/core/director.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
+
+using namespace engine;
+
+namespace {
+
+class TextureCacheThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ =
+            std::string(HOPHOME_BINARY_DIR) + "/texture_cache_thread_" + std::to_string(getpid());
+        FileUtils::getInstance()->createDirectory(dir_);
+        FileUtils::getInstance()->setSearchPaths({dir_});
+        Crypt::InstallResourceCipher();
+        Image::initDecoders();
+    }
+    void TearDown() override {
+        TextureCache::getInstance()->shutdown();
+        TextureCache::getInstance()->setWaitForLoadsEachFrame(false);
+        AutoreleasePool::getInstance()->clear();
+        for (const auto& f : files_) std::remove(f.c_str());
+        ::rmdir(dir_.c_str());
+    }
+
+    // A w x h picture; enciphered files get ".cpt" appended to their name.
+    std::string makeSheet(int index, bool ciphered, int w = 64, int h = 48) {
+        std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 7 + index);
+        Image image;
+        EXPECT_TRUE(image.initWithRawData(px.data(), w, h, 32));
+        const std::string name = "sheet" + std::to_string(index) + ".png";
+        const std::string path = dir_ + "/" + name;
+        EXPECT_TRUE(image.saveToFile(path));
+        files_.push_back(path);
+        if (!ciphered) return name;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> plain((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        Crypt::bf cipher;
+        cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
+        std::vector<unsigned char> framed(
+            Crypt::bf::GetEncryptLength(static_cast<int>(plain.size())));
+        int len = 0;
+        cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), framed.data(), len);
+        std::ofstream out(path + ".cpt", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(framed.data()), len);
+        files_.push_back(path + ".cpt");
+        return name + ".cpt";
+    }
+
+    std::string dir_;
+    std::vector<std::string> files_;
+};
+
+TEST_F(TextureCacheThreadTest, TwentySheetsAnswerOnceEachOnTheMainThreadNextFrame) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(true);
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) names.push_back(makeSheet(i, i % 2 == 1, 64 + i, 48));
+    names.push_back("missing.png.cpt");
+    names.push_back(names[3]);  // a second request for a file already loading
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::map<size_t, int> calls;
+    std::map<size_t, Texture2D*> results;
+    bool offMain = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        cache->addImageAsync(names[i], [&, i](Texture2D* t) {
+            ++calls[i];
+            results[i] = t;
+            if (std::this_thread::get_id() != mainThread) offMain = true;
+        });
+    }
+    EXPECT_TRUE(calls.empty()) << "callbacks must wait for a frame";
+
+    Director::getInstance()->drawScene(1.0f / 60);
+    EXPECT_FALSE(offMain);
+    ASSERT_EQ(calls.size(), names.size());
+    for (const auto& c : calls) EXPECT_EQ(c.second, 1) << names[c.first];
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_NE(results[i], nullptr) << names[i];
+        EXPECT_EQ(results[i]->getPixelsWide(), 64 + i);
+        EXPECT_EQ(results[i], cache->getTextureForKey(names[i]));
+    }
+    EXPECT_EQ(results[20], nullptr);
+    EXPECT_EQ(results[21], results[3]);
+    EXPECT_EQ(cache->getTextureForKey("missing.png.cpt"), nullptr);
+
+    Director::getInstance()->drawScene(1.0f / 60);
+    for (const auto& c : calls) EXPECT_EQ(c.second, 1);
+    EXPECT_EQ(cache->getPendingAsyncCount(), 0u);
+}
+
+TEST_F(TextureCacheThreadTest, ACachedFileOrARequestFromACallbackIsAnsweredOnALaterFrame) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(true);
+    const std::string a = makeSheet(40, true), b = makeSheet(41, false);
+    Texture2D* first = cache->addImage(a);
+    ASSERT_NE(first, nullptr);
+    std::vector<std::string> order;
+    cache->addImageAsync(a, [&](Texture2D* t) {
+        EXPECT_EQ(t, first);
+        order.push_back("a");
+        cache->addImageAsync(b, [&](Texture2D* tb) {
+            EXPECT_NE(tb, nullptr);
+            order.push_back("b");
+        });
+    });
+    EXPECT_TRUE(order.empty());
+    Director::getInstance()->drawScene(1.0f / 60);
+    EXPECT_EQ(order, std::vector<std::string>({"a"}));
+    Director::getInstance()->drawScene(1.0f / 60);
+    EXPECT_EQ(order, std::vector<std::string>({"a", "b"}));
+}
+
+TEST_F(TextureCacheThreadTest, WithoutWaitingAnswersComeWhenReady) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setLoaderThreadCount(2);
+    int answered = 0;
+    for (int i = 0; i < 6; ++i)
+        cache->addImageAsync(makeSheet(50 + i, i % 2 == 0), [&](Texture2D* t) {
+            EXPECT_NE(t, nullptr);
+            ++answered;
+        });
+    cache->addImageAsync("nowhere.png", [&](Texture2D* t) {
+        EXPECT_EQ(t, nullptr);
+        ++answered;
+    });
+    cache->waitForAsyncLoads();
+    cache->deliverAsyncLoads();
+    EXPECT_EQ(answered, 7);
+    cache->setLoaderThreadCount(0);
+}
+
+}  // namespace
