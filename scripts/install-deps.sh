@@ -9,6 +9,7 @@ packages=(
   libtinyxml2-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   fonts-dejavu-core
+  fonts-comfortaa librsvg2-bin
   clang libclang-rt-14-dev
   libssl-dev
   xvfb xauth
