@@ -110,8 +110,10 @@ public:
     virtual void setScaleY(float scaleY);
     // The X scale (the common value when both are equal).
     virtual float getScale() const { return scaleX_; }
-    float getScaleX() const { return scaleX_; }
-    float getScaleY() const { return scaleY_; }
+    // Virtual so that a node that shows a corrected scale (a localised label)
+    // reports the scale its caller set.
+    virtual float getScaleX() const { return scaleX_; }
+    virtual float getScaleY() const { return scaleY_; }
 
     // Degrees, clockwise.
     virtual void setRotation(float degrees);

@@ -1,0 +1,80 @@
+#include "ui/localize.h"
+
+#include "app/enviroment.h"
+#include "engine/platform/plist.h"
+
+namespace {
+
+engine::ValueMap ReadDictionary(const std::string& language) {
+    return engine::getValueMapFromFile(language + ".xml.cpt");
+}
+
+std::string TextOr(const engine::ValueMap& map, const char* key, const char* fallback) {
+    auto it = map.find(key);
+    return it == map.end() ? fallback : it->second.asString();
+}
+
+}  // namespace
+
+CLocalize* CLocalize::Instance() {
+    static CLocalize* instance = new CLocalize();  // never destroyed
+    return instance;
+}
+
+CLocalize::CLocalize() {
+    Reload();
+}
+
+void CLocalize::Reload() {
+    const engine::ValueMap english = ReadDictionary("en");
+    enFontName_ = TextOr(english, "font_name", "font.ttf");
+    enStartFontName_ = TextOr(english, "startfont_name", "font.ttf");
+    language_ = CEnviroment::Instance()->GetLanguage();
+    dictionary_ = ReadDictionary(language_);
+    if (dictionary_.empty()) {
+        dictionary_ = english;
+        language_ = "en";
+    }
+    fontName_ = ToStr("font_name", "");
+    startFontName_ = ToStr("startfont_name", "");
+    fontY_ = ToFloat("font_y", 0.0f);
+    fontScale_ = ToFloat("font_scale", 1.0f);
+    if (!startFontName_.empty()) {
+        startFontY_ = ToFloat("start_font_y", fontY_);
+        startFontScale_ = ToFloat("start_font_scale", fontScale_);
+    } else {
+        if (language_ == "en") startFontName_ = "font.ttf";
+        startFontY_ = fontY_;
+        startFontScale_ = fontScale_;
+    }
+}
+
+std::string CLocalize::ToStr(const std::string& key, const std::string& defaultText) const {
+    auto it = dictionary_.find(key);
+    return it == dictionary_.end() ? defaultText : it->second.asString();
+}
+
+float CLocalize::ToFloat(const std::string& key, float defaultValue) const {
+    auto it = dictionary_.find(key);
+    return it == dictionary_.end() ? defaultValue : it->second.asFloat();
+}
+
+bool CLocalize::IsLocalize() const {
+    return CEnviroment::Instance()->GetLanguage() == language_;
+}
+
+std::string CLocalize::GetFontName() const {
+    return fontName_.empty() ? GetEnFontName() : fontName_ + ".cpt";
+}
+
+std::string CLocalize::GetEnFontName() const {
+    return enFontName_ + ".cpt";
+}
+
+std::string CLocalize::GetStartFontName() const {
+    return startFontName_.empty() ? GetFontName() : startFontName_ + ".cpt";
+}
+
+std::string CLocalize::GetEnStartFontName() const {
+    return enStartFontName_ + ".cpt";
+}

@@ -1,0 +1,56 @@
+// The language-dependent texts, fonts and text corrections of the interface.
+#pragma once
+
+#include <string>
+
+#include "engine/platform/value.h"
+
+// CLocalize loads the dictionary of the device's language (language + ".xml",
+// stored enciphered with ".cpt" appended), falling back to English when that
+// dictionary is missing or empty, and derives from it the font files to use
+// (for captions and for the start screen) and per-language corrections of the
+// vertical text position and the text scale. A process-wide singleton, built
+// on first use from CEnviroment's language. Main thread only.
+class CLocalize {
+public:
+    static CLocalize* Instance();
+    virtual ~CLocalize() = default;
+
+    // Loads again from the current CEnviroment language (the first Instance()
+    // does this; tests call it after changing the language).
+    void Reload();
+
+    // The dictionary value as text, or defaultText when the key is absent.
+    std::string ToStr(const std::string& key, const std::string& defaultText) const;
+    float ToFloat(const std::string& key, float defaultValue) const;
+
+    // The language whose dictionary was loaded ("en" after a fallback).
+    std::string GetLanguage() const { return language_; }
+    // True when the device language equals the loaded one byte for byte.
+    bool IsLocalize() const;
+
+    // Font files, with ".cpt" appended (fonts are stored enciphered).
+    std::string GetFontName() const;
+    std::string GetEnFontName() const;
+    std::string GetStartFontName() const;
+    std::string GetEnStartFontName() const;
+
+    float GetFontY() const { return fontY_; }
+    float GetFontScale() const { return fontScale_; }
+    float GetStartFontY() const { return startFontY_; }
+    float GetStartFontScale() const { return startFontScale_; }
+
+private:
+    CLocalize();
+
+    engine::ValueMap dictionary_;
+    std::string fontName_;
+    std::string enFontName_;
+    std::string startFontName_;
+    std::string enStartFontName_;
+    std::string language_;
+    float startFontY_ = 0;
+    float startFontScale_ = 1;
+    float fontY_ = 0;
+    float fontScale_ = 1;
+};

@@ -1,0 +1,27 @@
+#include "ui/switch_menu_item.h"
+
+#include "engine/nodes/sprite.h"
+#include "res/frame_mgr.h"
+
+CSwitchMenuItem* CSwitchMenuItem::itemFromFrameName(const std::string& name,
+                                                    const Callback& callback) {
+    CSwitchMenuItem* item = new CSwitchMenuItem();
+    if (!item->Init(name + "1", callback, 1)) {
+        item->release();
+        return nullptr;
+    }
+    item->baseName_ = name;
+    item->index_ = 0;
+    item->autorelease();
+    return item;
+}
+
+void CSwitchMenuItem::Switch(int index, bool lockSelected) {
+    if (index == index_) return;
+    index_ = index;
+    if (engine::SpriteFrame* frame =
+            CFrameMgr::Instance()->GetFrame(baseName_ + std::to_string(index + 1))) {
+        if (normalImage_) normalImage_->setSpriteFrame(frame);
+    }
+    if (lockSelected) setEnabled(index == 0);
+}

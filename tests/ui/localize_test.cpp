@@ -1,0 +1,128 @@
+#include "ui/localize.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/enviroment.h"
+#include "cpt_file.h"
+#include "data/crypt.h"
+#include "engine/platform/file_utils.h"
+#include "ui/localize_label.h"
+
+namespace {
+
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Dictionaries are shipped enciphered, so the test writes them the same way.
+void WriteDictionary(const std::string& dir, const std::string& language,
+                     const std::string& entries) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries +
+        "</dict></plist>\n";
+    WriteCptFile(dir + language + ".xml.cpt", xml);
+}
+
+class Localize : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Crypt::InstallResourceCipher();
+        dir = testing::TempDir() + "hophome_lang_" + std::to_string(::getpid()) + "/";
+        engine::FileUtils::getInstance()->createDirectory(dir);
+        engine::FileUtils::getInstance()->addSearchPath(dir, true);
+        WriteDictionary(dir, "en", "<key>play_now</key><string>Play Now</string>");
+        WriteDictionary(dir, "de",
+                        "<key>font_name</key><string>de.ttf</string>"
+                        "<key>font_y</key><real>0.1</real><key>font_scale</key><real>1.2</real>"
+                        "<key>play_now</key><string>Jetzt spielen</string>");
+        WriteDictionary(dir, "ja",
+                        "<key>font_name</key><string>ja.ttf</string>"
+                        "<key>startfont_name</key><string>jas.ttf</string>"
+                        "<key>font_y</key><real>0.2</real>"
+                        "<key>start_font_scale</key><real>0.8</real>");
+        WriteDictionary(dir, "xx", "");  // a dictionary without entries
+    }
+    static void TearDownTestSuite() {
+        for (const char* l : {"en", "de", "ja", "xx"}) ::unlink((dir + l + ".xml.cpt").c_str());
+        ::rmdir(dir.c_str());
+    }
+    static CLocalize* Load(const char* language) {
+        CEnviroment::Instance()->Init("", "loc.test", "u", "loc.test", language);
+        ::rmdir("loc.test");
+        CLocalize::Instance()->Reload();
+        return CLocalize::Instance();
+    }
+    static std::string dir;
+};
+std::string Localize::dir;
+
+TEST_F(Localize, LanguagesFontsAndCorrections) {
+    struct Case {
+        const char* device;
+        const char* loaded;
+        bool localized;
+        const char* font;
+        const char* startFont;
+        float fontY, fontScale, startY, startScale;
+        const char* playNow;
+    } cases[] = {
+        {"en", "en", true, "font.ttf.cpt", "font.ttf.cpt", 0, 1, 0, 1, "Play Now"},
+        {"fr", "en", false, "font.ttf.cpt", "font.ttf.cpt", 0, 1, 0, 1, "Play Now"},
+        {"xx", "en", false, "font.ttf.cpt", "font.ttf.cpt", 0, 1, 0, 1, "Play Now"},
+        {"de", "de", true, "de.ttf.cpt", "de.ttf.cpt", 0.1f, 1.2f, 0.1f, 1.2f, "Jetzt spielen"},
+        {"ja", "ja", true, "ja.ttf.cpt", "jas.ttf.cpt", 0.2f, 1, 0.2f, 0.8f, "Play Now"},
+    };
+    for (const auto& c : cases) {
+        CLocalize* loc = Load(c.device);
+        SCOPED_TRACE(c.device);
+        EXPECT_EQ(loc->GetLanguage(), c.loaded);
+        EXPECT_EQ(loc->IsLocalize(), c.localized);
+        EXPECT_EQ(loc->GetFontName(), c.font);
+        EXPECT_EQ(loc->GetStartFontName(), c.startFont);
+        EXPECT_EQ(loc->GetEnFontName(), "font.ttf.cpt");
+        EXPECT_EQ(loc->GetEnStartFontName(), "font.ttf.cpt");
+        EXPECT_FLOAT_EQ(loc->GetFontY(), c.fontY);
+        EXPECT_FLOAT_EQ(loc->GetFontScale(), c.fontScale);
+        EXPECT_FLOAT_EQ(loc->GetStartFontY(), c.startY);
+        EXPECT_FLOAT_EQ(loc->GetStartFontScale(), c.startScale);
+        EXPECT_EQ(loc->ToStr("play_now", "Play Now"), c.playNow);
+    }
+}
+
+TEST_F(Localize, LabelIsDrawnCorrectedAndReportsWhatWasSet) {
+    CLocalizeLabel* label = CLocalizeLabel::createWithTTF(0.1f, 1.2f, engine::TTFConfig(kFont, 40),
+                                                          "Hop", engine::TextHAlignment::CENTER);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(30, 100);
+    EXPECT_FLOAT_EQ(label->getDrawnY(), 104.8f);
+    EXPECT_FLOAT_EQ(label->getPosition().y, 100.0f);
+    EXPECT_FLOAT_EQ(label->getPosition().x, 30.0f);
+    float x = 0, y = 0;
+    label->getPosition(&x, &y);
+    EXPECT_FLOAT_EQ(y, 100.0f);
+    label->setScale(2);
+    EXPECT_FLOAT_EQ(label->getDrawnScaleX(), 2.4f);
+    EXPECT_FLOAT_EQ(label->getScale(), 2.0f);
+    // Through the engine's node interface, as layout code sees it.
+    engine::Node* node = label;
+    node->setScaleX(node->getScaleX() * 0.5f);
+    EXPECT_FLOAT_EQ(label->getDrawnScaleX(), 1.2f);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
+    node->setPositionX(50);
+    EXPECT_FLOAT_EQ(label->getDrawnY(), 104.8f);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 100.0f);
+    label->setTTFConfig(engine::TTFConfig(kFont, 20));
+    EXPECT_FLOAT_EQ(label->getDrawnY(), 102.4f) << "the shift follows the font size";
+    EXPECT_EQ(label->getString(), "Hop");
+}
+
+TEST_F(Localize, LabelWithoutItsFontFileIsNull) {
+    EXPECT_EQ(CLocalizeLabel::createWithTTF(engine::TTFConfig("no-such-font.ttf.cpt", 20), "x",
+                                            engine::TextHAlignment::LEFT),
+              nullptr);
+}
+
+}  // namespace
