@@ -20,9 +20,9 @@ bool CFilePackage::Load(const std::string& path) {
 
 namespace {
 
-class BorrowedContent : public MemoryStream {
+class CopiedContent : public MemoryStream {
 public:
-    BorrowedContent(const unsigned char* data, size_t size) {
+    CopiedContent(const unsigned char* data, size_t size) {
         if (size > 0 && size <= static_cast<size_t>(INT_MAX))
             Adopt(std::vector<unsigned char>(data, data + size));
     }
@@ -31,7 +31,7 @@ public:
 }  // namespace
 
 bool CFilePackage::LoadFromMemory(const unsigned char* data, size_t size) {
-    BorrowedContent stream(data, size);
+    CopiedContent stream(data, size);
     return parse(stream);
 }
 
