@@ -1,0 +1,47 @@
+#include "data/la_id_mgr.h"
+
+#include "app/host_command.h"
+#include "data/ini.h"
+
+CLAIdMgr* CLAIdMgr::Instance() {
+    static CLAIdMgr ins;
+    return &ins;
+}
+
+CLAIdMgr::CLAIdMgr() {
+    CIni document("la.txt");
+    Load(&document, "Leaderboard", leaderboards_);
+    Load(&document, "Achievement", achievements_);
+}
+
+CLAIdMgr::CLAIdMgr(CIni& document) {
+    Load(&document, "Leaderboard", leaderboards_);
+    Load(&document, "Achievement", achievements_);
+}
+
+void CLAIdMgr::Load(CIni* document, const std::string& sectionName,
+                    std::map<int, std::string>& table) {
+    CSection* section = document ? document->GetSection(sectionName) : nullptr;
+    if (!section) return;
+    for (CRecord* record = section->First(); record; record = section->Next())
+        table[record->ToInt("id")] = record->ToString("val");
+}
+
+std::string CLAIdMgr::GetLeaderboardId(int n) const {
+    auto it = leaderboards_.find(n);
+    return it == leaderboards_.end() ? std::string() : it->second;
+}
+
+std::string CLAIdMgr::GetAchievementId(int n) const {
+    auto it = achievements_.find(n);
+    return it == achievements_.end() ? std::string() : it->second;
+}
+
+void EnableAchievement(int n) {
+    SendHostCommand("enable_achievement", CLAIdMgr::Instance()->GetAchievementId(n));
+}
+
+void SubmitScore(int board, int value) {
+    SendHostCommand("submit_score",
+                    CLAIdMgr::Instance()->GetLeaderboardId(board) + "," + std::to_string(value));
+}

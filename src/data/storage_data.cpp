@@ -1,0 +1,175 @@
+#include "data/storage_data.h"
+
+#include <climits>
+#include <cstring>
+
+#include "app/host_command.h"
+#include "data/atomic_file.h"
+#include "data/file_stream.h"
+#include "data/stream_proxy.h"
+
+namespace {
+
+void put32(unsigned char* p, uint32_t u) {
+    p[0] = static_cast<unsigned char>(u);
+    p[1] = static_cast<unsigned char>(u >> 8);
+    p[2] = static_cast<unsigned char>(u >> 16);
+    p[3] = static_cast<unsigned char>(u >> 24);
+}
+
+uint32_t get32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+constexpr int kFirstPromptTime = 1800;   // 30 minutes of play
+constexpr int kLaterPromptTime = 10800;  // 3 hours of play
+
+// At most one rating request per run of the process.
+bool g_promptAllowedThisRun = true;
+
+}  // namespace
+
+// ---- CVersion
+
+OStreamProxy& operator<<(OStreamProxy& out, const CVersion& version) {
+    unsigned char block[CVersion::kBlockSize];
+    put32(block, static_cast<uint32_t>(version.version));
+    put32(block + 4, version.magic);
+    out.Write(block, CVersion::kBlockSize);
+    return out;
+}
+
+IStreamProxy& operator>>(IStreamProxy& in, CVersion& version) {
+    if (!in.GetState()) return in;
+    unsigned char block[CVersion::kBlockSize];
+    put32(block, static_cast<uint32_t>(version.version));
+    put32(block + 4, version.magic);
+    const int got = in.Read(block, CVersion::kBlockSize);
+    version.version = static_cast<int32_t>(get32(block));
+    version.magic = get32(block + 4);
+    if (got != CVersion::kBlockSize || !version.Check()) in.SetState(false);
+    return in;
+}
+
+// ---- CStatistics
+
+CStatistics::CStatistics() {
+    std::memset(reserved_, 0, sizeof reserved_);
+}
+
+void CStatistics::Clear() {
+    PromptCount_ = 0;
+    PlayTime_ = 0;
+    std::memset(reserved_, 0, sizeof reserved_);
+}
+
+int CStatistics::GetPromptTime() const {
+    if (PromptCount_ < 1) return kFirstPromptTime;
+    if (PromptCount_ == 1) return kLaterPromptTime;
+    const long long due = static_cast<long long>(PromptCount_) * kLaterPromptTime;
+    return due > INT_MAX ? INT_MAX : static_cast<int>(due);
+}
+
+bool CStatistics::ShowPromptReview() {
+    if (!g_promptAllowedThisRun || PromptCount_ >= 2) return false;
+    if (PlayTime_ < GetPromptTime()) return false;
+    g_promptAllowedThisRun = false;
+    ++PromptCount_;
+    CGStorageData::Instance()->Save();
+    SendHostCommand("review", "");
+    return true;
+}
+
+void CStatistics::NeverPromptReview() {
+    PromptCount_ = kNeverPrompt;
+    CGStorageData::Instance()->Save();
+}
+
+void CStatistics::WriteBlock(unsigned char* out) const {
+    put32(out, static_cast<uint32_t>(PromptCount_));
+    put32(out + 4, static_cast<uint32_t>(PlayTime_));
+    std::memcpy(out + 8, reserved_, sizeof reserved_);
+}
+
+void CStatistics::ReadBlock(const unsigned char* in, int n) {
+    if (n <= 0) return;
+    if (n > kBlockSize) n = kBlockSize;
+    unsigned char block[kBlockSize];
+    WriteBlock(block);
+    std::memcpy(block, in, static_cast<size_t>(n));
+    PromptCount_ = static_cast<int32_t>(get32(block));
+    PlayTime_ = static_cast<int32_t>(get32(block + 4));
+    std::memcpy(reserved_, block + 8, sizeof reserved_);
+}
+
+OStreamProxy& operator<<(OStreamProxy& out, const CStatistics& statistics) {
+    unsigned char block[CStatistics::kBlockSize];
+    statistics.WriteBlock(block);
+    out.Write(block, CStatistics::kBlockSize);
+    return out;
+}
+
+IStreamProxy& operator>>(IStreamProxy& in, CStatistics& statistics) {
+    if (!in.GetState()) return in;
+    unsigned char block[CStatistics::kBlockSize];
+    const int got = in.Read(block, CStatistics::kBlockSize);
+    if (got != CStatistics::kBlockSize) in.SetState(false);
+    statistics.ReadBlock(block, got);
+    return in;
+}
+
+// ---- CGStorageData
+
+CGStorageData* CGStorageData::Instance() {
+    static CGStorageData data;
+    return &data;
+}
+
+void CGStorageData::SetFileName(const char* path) {
+    fileName_ = path ? path : "";
+}
+
+bool CGStorageData::Load() {
+    if (fileName_.empty()) {
+        Reset();
+        return false;
+    }
+    IFStream stream(fileName_.c_str());
+    return Load(stream);
+}
+
+bool CGStorageData::Load(MemoryStream& stream) {
+    IStreamProxy in(stream);
+    CVersion version;
+    in >> version >> GameData_ >> Statistics_;
+    if (in.GetState()) return true;
+    // A file cut inside the progress block must not leave it half-loaded.
+    Reset();
+    return false;
+}
+
+void CGStorageData::Write(MemoryStream& stream) const {
+    OStreamProxy out(stream);
+    out << CVersion() << GameData_ << Statistics_;
+}
+
+bool CGStorageData::Save() {
+    if (fileName_.empty()) return false;
+    MemoryStream stream;
+    Write(stream);
+    if (!stream.GetState() || stream.Size() != kFileSize) return false;
+    return WriteFileAtomically(fileName_, stream.GetBuf(), static_cast<size_t>(stream.Size()));
+}
+
+void CGStorageData::Reset() {
+    GameData_.Reset();
+}
+
+namespace storage_data_testing {
+
+void StartNewRun() {
+    g_promptAllowedThisRun = true;
+}
+
+}  // namespace storage_data_testing
