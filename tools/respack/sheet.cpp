@@ -97,6 +97,30 @@ int packAtWidth(std::vector<Frame*>& order, int width, bool place) {
     return y + shelf + kGutter;
 }
 
+// Filtered scaling mixes a picture's edge texels with their transparent
+// neighbours; giving those neighbours the colour of the texels beside them
+// (alpha stays 0) keeps edges from darkening into a fringe.
+void bleedEdges(std::vector<unsigned char>& px, int w, int h) {
+    const std::vector<unsigned char> src = px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            if (p[3] != 0) continue;
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const unsigned char* q = &src[(static_cast<size_t>(ny) * w + nx) * 4];
+                    if (q[3] == 0) continue;
+                    for (int c = 0; c < 3; ++c) sum[c] += q[c];
+                    ++n;
+                }
+            if (n == 0) continue;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(sum[c] / n);
+        }
+}
+
 std::string fmt(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
@@ -209,6 +233,7 @@ int runSheetCommand(int argc, char** argv) {
                         static_cast<size_t>(f.w) * 4);
         }
     }
+    bleedEdges(sheet, bestW, bestH);
     engine::Image out;
     if (!out.initWithRawData(sheet.data(), bestW, bestH, 32) || !out.saveToFile(outImage)) {
         std::fprintf(stderr, "respack sheet: cannot write '%s'\n", outImage.c_str());
