@@ -8,13 +8,9 @@ CLAIdMgr* CLAIdMgr::Instance() {
     return &ins;
 }
 
-CLAIdMgr::CLAIdMgr() {
-    CIni document("la.txt");
-    Load(&document, "Leaderboard", leaderboards_);
-    Load(&document, "Achievement", achievements_);
-}
+CLAIdMgr::CLAIdMgr() : CLAIdMgr(CIni("la.txt")) {}
 
-CLAIdMgr::CLAIdMgr(CIni& document) {
+CLAIdMgr::CLAIdMgr(CIni document) {
     Load(&document, "Leaderboard", leaderboards_);
     Load(&document, "Achievement", achievements_);
 }

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-class CIni;
+#include "data/ini.h"
 
 // CLAIdMgr translates the game's leaderboard and achievement numbers into the
 // identifier strings of the host's game service, from the shipped document
@@ -19,7 +19,7 @@ public:
     static CLAIdMgr* Instance();
 
     // A table read from the given document, as Instance() reads "la.txt".
-    explicit CLAIdMgr(CIni& document);
+    explicit CLAIdMgr(CIni document);
 
     // The service id of leaderboard / achievement n, or "" when n is absent.
     std::string GetLeaderboardId(int n) const;

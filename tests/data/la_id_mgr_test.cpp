@@ -54,8 +54,7 @@ TEST(LAIdMgr, LooksUpBothTablesFromTheDocument) {
         {"empty document", "", false, 1, ""},
     };
     for (const auto& c : cases) {
-        CIni doc = documentOf(c.text);
-        CLAIdMgr table(doc);
+        const CLAIdMgr table(documentOf(c.text));
         EXPECT_EQ(c.leaderboard ? table.GetLeaderboardId(c.n) : table.GetAchievementId(c.n), c.id)
             << c.name;
     }
