@@ -12,6 +12,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
+#include "engine/event/event_dispatcher.h"
 #include "engine/platform/headless_driver.h"
 #include "engine/render/renderer.h"
 
@@ -29,6 +30,7 @@ protected:
     }
     void TearDown() override {
         director->endAllScenes();
+        director->getEventDispatcher()->removeAllEventListeners();
         engine::AutoreleasePool::getInstance()->clear();
     }
 
@@ -66,8 +68,8 @@ public:
         log_->push_back("draw " + label_);
     }
     void onEnter() override {
-        engine::Node::onEnter();
         log_->push_back("enter " + label_);
+        engine::Node::onEnter();
     }
     void onExit() override {
         log_->push_back("exit " + label_);

@@ -192,7 +192,10 @@ void RepeatForever::step(float dt) {
         inner_->advanceTo(d);
         if (!target_) return;
         inner_->stop();
-        elapsed_ = instant ? 0.0 : std::max(0.0, elapsed_ - d);
+        // Leftovers under the tolerance are rounding of the frame time (1/60 s
+        // is not exact in float); carrying them would add up over many runs.
+        elapsed_ = instant ? 0.0 : elapsed_ - d;
+        if (elapsed_ < FiniteTimeAction::kTimeEpsilon) elapsed_ = 0.0;
         inner_->startWithTarget(target_);
         if (instant) return;
     }

@@ -18,7 +18,7 @@ public:
     // Null entries are skipped (so a trailing nullptr is harmless).
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... Actions>
-    static Sequence* create(FiniteTimeAction* first, Actions*... rest) {
+    static Sequence* create(FiniteTimeAction* first, Actions... rest) {
         return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
 
@@ -43,7 +43,7 @@ class Spawn : public FiniteTimeAction {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... Actions>
-    static Spawn* create(FiniteTimeAction* first, Actions*... rest) {
+    static Spawn* create(FiniteTimeAction* first, Actions... rest) {
         return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
 

@@ -246,6 +246,15 @@ void EventDispatcher::dispatchTouch(int phase, Touch* touch) {
         }
         if ((l->swallow_ && phase == kMoved) || event.isStopped()) break;
     }
+    if (phase == kEnded || phase == kCancelled) {
+        // Claimers that were paused or disabled meanwhile did not hear the end;
+        // forget their claim all the same, the Touch is about to go.
+        for (EventListener* base : listeners_)
+            if (base->getType() == EventListener::Type::TouchOneByOne) {
+                auto& claimed = static_cast<EventListenerTouchOneByOne*>(base)->claimed_;
+                claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+            }
+    }
     touch->release();
     if (dispatching_ == 1) releaseRemoved();
 }

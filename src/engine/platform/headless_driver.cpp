@@ -14,8 +14,8 @@ HeadlessDriver::HeadlessDriver(Director* director, float frameTime)
 
 void HeadlessDriver::step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        director_->mainLoop(frameTime_);
         ++frames_;
+        director_->mainLoop(frameTime_);
     }
 }
 

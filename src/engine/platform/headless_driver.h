@@ -21,8 +21,10 @@ public:
     explicit HeadlessDriver(Director* director = nullptr, float frameTime = kDefaultFrameTime);
 
     float getFrameTime() const { return frameTime_; }
-    // Frames stepped through this driver so far.
+    // Frames stepped through this driver so far; during a frame, that frame
+    // counts (the first frame sees 1).
     long getFrameCount() const { return frames_; }
+    Director* getDirector() const { return director_; }
 
     void step(int frames = 1);
     // Whole frames closest to `seconds` (never negative).

@@ -140,7 +140,7 @@ bool ScriptRunner::run(HeadlessDriver& driver, const std::string& text, std::str
                 driver.stepSeconds(c.seconds);
                 break;
             case Command::Kind::Shot:
-                if (!Director::getInstance()->screenshot(c.file)) {
+                if (!driver.getDirector()->screenshot(c.file)) {
                     if (error)
                         *error = "line " + std::to_string(c.line) + ": could not write " + c.file;
                     return false;

@@ -1,0 +1,127 @@
+#include "engine/platform/script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/event/event_dispatcher.h"
+#include "engine/event/event_listener.h"
+#include "engine/event/touch.h"
+#include "engine_fixture.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+class ScriptRunnerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](Touch* t, Event*) {
+            log.push_back("down " + point(t->getLocation()) + " @" + frame());
+            return true;
+        };
+        listener->onTouchMoved = [this](Touch*, Event*) { ++moves; };
+        listener->onTouchEnded = [this](Touch* t, Event*) {
+            log.push_back("up " + point(t->getLocation()) + " @" + frame());
+        };
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
+            log.push_back("key " + std::to_string(static_cast<int>(code)) + " @" + frame());
+        };
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+    }
+    void TearDown() override {
+        director->getEventDispatcher()->removeEventListener(listener);
+        director->getEventDispatcher()->removeEventListener(keys);
+        director->setScreenshotHandler(nullptr);
+        EngineTest::TearDown();
+    }
+    static std::string point(const Vec2& p) {
+        return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    }
+    std::string frame() const { return std::to_string(driver.getFrameCount()); }
+
+    EventListenerTouchOneByOne* listener = nullptr;
+    EventListenerKeyboard* keys = nullptr;
+    int moves = 0;
+};
+
+TEST_F(ScriptRunnerTest, PlaysCommandsInDesignCoordinatesAtTheFixedStep) {
+    std::vector<std::string> shots;
+    director->setScreenshotHandler([&](const std::string& file) {
+        shots.push_back(file + " @" + frame());
+        return true;
+    });
+    const std::string script =
+        "# main menu\n"
+        "tap 400 640\n"
+        "\n"
+        "   wait 0.5   \n"
+        "swipe 100 200 300 200 0.25\n"
+        "key back\n"
+        "shot out/menu.png\n";
+    std::string error;
+    ASSERT_TRUE(ScriptRunner::run(driver, script, &error)) << error;
+    // tap: down, a frame, up, a frame; wait 0.5 s = 30 frames; the swipe moves
+    // once a frame for 15 frames and lifts at its end point.
+    EXPECT_EQ(log, (std::vector<std::string>{"down 400,640 @0", "up 400,640 @1", "down 100,200 @32",
+                                             "up 300,200 @47", "key 6 @48"}));
+    EXPECT_EQ(moves, 15);
+    EXPECT_EQ(shots, std::vector<std::string>{"out/menu.png @49"});
+    EXPECT_EQ(driver.getFrameCount(), 49);
+}
+
+TEST_F(ScriptRunnerTest, BadLineStopsTheRunNamingItsNumber) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tap 1 2\njump 3 4\n", "line 2: unknown command 'jump': jump 3 4"},
+        {"# c\n\ntap 1\n", "line 3: tap takes X Y: tap 1"},
+        {"tap 1 2\r\nwait soon\r\n", "line 2: not a number 'soon': wait soon"},
+        {"wait -1\n", "line 1: negative time: wait -1"},
+        {"swipe 1 2 3 4 5 6\n", "line 1: swipe takes X1 Y1 X2 Y2 [SECONDS]: swipe 1 2 3 4 5 6"},
+        {"key home\n", "line 1: unknown key 'home': key home"},
+        {"shot picture.jpg\n", "line 1: screenshot file must end in .png: shot picture.jpg"},
+        {"tap 1e999 2\n", "line 1: not a number '1e999': tap 1e999 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error;
+        EXPECT_FALSE(ScriptRunner::run(driver, c.script, &error));
+        EXPECT_EQ(error, c.message);
+    }
+    // Nothing ran: the script is checked before it plays.
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(driver.getFrameCount(), 0);
+}
+
+TEST_F(ScriptRunnerTest, FailedScreenshotStopsAtItsLine) {
+    director->setScreenshotHandler([](const std::string&) { return false; });
+    std::string error;
+    EXPECT_FALSE(ScriptRunner::run(driver, "shot a.png\ntap 1 1\n", &error));
+    EXPECT_EQ(error, "line 1: could not write a.png");
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ScriptRunnerTest, RunsAFileAndReportsAMissingOne) {
+    const std::string path = std::string(HOPHOME_BINARY_DIR) + "/script_runner_test.txt";
+    {
+        std::ofstream out(path);
+        out << "wait 1\n";
+    }
+    std::string error;
+    EXPECT_TRUE(ScriptRunner::runFile(driver, path, &error)) << error;
+    EXPECT_EQ(driver.getFrameCount(), 60);
+    std::remove(path.c_str());
+    EXPECT_FALSE(ScriptRunner::runFile(driver, path, &error));
+    EXPECT_EQ(error, "cannot read script " + path);
+}
+
+}  // namespace
