@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     if (rgb) {
         SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 255, 255, 255));
         SDL_SetSurfaceBlendMode(in, SDL_BLENDMODE_BLEND);
-        if (SDL_BlitSurface(in, nullptr, rgb, nullptr) == 0 && IMG_SaveJPG(rgb, argv[2], quality) == 0)
+        if (SDL_BlitSurface(in, nullptr, rgb, nullptr) == 0 &&
+            IMG_SaveJPG(rgb, argv[2], quality) == 0)
             rc = 0;
         else
             std::fprintf(stderr, "png2jpg: cannot write %s: %s\n", argv[2], IMG_GetError());
