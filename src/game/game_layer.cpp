@@ -1,0 +1,252 @@
+#include "game/game_layer.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/gdata.h"
+#include "data/ini.h"
+#include "data/storage_data.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/instant_actions.h"
+#include "engine/action/interval_actions.h"
+#include "engine/event/touch.h"
+#include "engine/nodes/sprite.h"
+#include "game/rabbit.h"
+#include "game/touch_record.h"
+#include "game/wolf.h"
+
+namespace {
+constexpr int kTipsTimer = 1;
+constexpr float kTipsInterval = 0.1f;  // seconds
+constexpr float kFingerDrop = 50.0f;   // board units below the rabbit
+constexpr float kFingerMove = 1.0f;    // seconds to the end of its swipe
+constexpr float kFingerPause = 0.5f;   // seconds at the end before jumping back
+const char* const kRoadblocks[] = {"stone1.png", "stone2.png", "treestump.png", "signs.png",
+                                   "board.png"};
+}  // namespace
+
+GameLayer* GameLayer::create() {
+    GameLayer* layer = new GameLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+GameLayer::GameLayer() {
+    mode_ = CGData::Instance()->GetMode();
+    level_ = CGData::Instance()->GetRound() + 1;
+    grid_.Reset(BoardGrid::SizeForMode(mode_));
+    srand48(static_cast<long>(time(nullptr)));
+}
+
+GameLayer::~GameLayer() {
+    CTimerMgr::Instance()->delTimer(this);
+}
+
+bool GameLayer::init() {
+    if (!Layer::init()) return false;
+    setContentSize(engine::Size(0, 0));
+    setScale(BoardRules::ScaleForSize(grid_.Size()));
+
+    CIni doc(LevelReader::FileName(mode_));
+    LevelReader::Load(doc, level_, grid_.Size(), grid_,
+                      [this](const WolfRecord& w) { addWolf(w); });
+
+    const int n = grid_.Size();
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            int code = grid_.At(r, c);
+            if (code == BoardGrid::Empty || code == BoardGrid::Wolf) continue;
+            BoardPoint p = BoardRules::PointByCell(n, {r, c});
+            if (code == BoardGrid::Rabbit) {
+                Rabbit* rabbit = Rabbit::create(this, {p.x, p.y}, DIR_DOWN);
+                if (!rabbit) continue;
+                rabbits_.emplace_back(rabbit);
+                rabbitPtrs_.push_back(rabbit);
+                continue;
+            }
+            if (engine::Sprite* s = createByType(code)) {
+                s->setPosition(p.x, p.y);
+                addChild(s, 0);
+            }
+        }
+    showTips();
+    return true;
+}
+
+void GameLayer::addWolf(const WolfRecord& w) {
+    BoardPoint p = BoardRules::PointByCell(grid_.Size(), w.cell);
+    Wolf* wolf = Wolf::create(this, w.dir, {p.x, p.y}, w.speed);
+    if (!wolf) return;
+    wolves_.emplace_back(wolf);
+    wolfPtrs_.push_back(wolf);
+}
+
+engine::Vec2 GameLayer::getPointByCoordinate(const engine::Vec2& coord) const {
+    BoardPoint p = BoardRules::PointByCoordinate(grid_.Size(), coord.x, coord.y);
+    return {p.x, p.y};
+}
+
+engine::Vec2 GameLayer::getCoordinateByPoint(const engine::Vec2& point) const {
+    BoardCell c = BoardRules::CellByPoint(grid_.Size(), {point.x, point.y});
+    return {static_cast<float>(c.row), static_cast<float>(c.col)};
+}
+
+engine::Vec2 GameLayer::nextPoint(const engine::Vec2& point, int dir) {
+    BoardPoint p = BoardRules::NextPoint({point.x, point.y}, dir);
+    return {p.x, p.y};
+}
+
+engine::Sprite* GameLayer::createByType(int code) {
+    switch (code) {
+        case BoardGrid::Roadblock:
+            return engine::Sprite::createWithSpriteFrameName(kRoadblocks[lrand48() % 5]);
+        case BoardGrid::Home:
+            return engine::Sprite::createWithSpriteFrameName("house.png");
+        case BoardGrid::Trap:
+            return engine::Sprite::createWithSpriteFrameName("trap.png");
+        case BoardGrid::Blocked:
+            return engine::Sprite::createWithSpriteFrameName("tree1.png");
+        default:
+            return nullptr;
+    }
+}
+
+bool GameLayer::AnyRabbitRunning() const {
+    for (Rabbit* r : rabbitPtrs_)
+        if (r->IsRunning()) return true;
+    return false;
+}
+
+GameLayerHost* GameLayer::GetPlayScene() const {
+    return dynamic_cast<GameLayerHost*>(getParent());
+}
+
+int GameLayer::GetPlayTime() const {
+    GameLayerHost* scene = GetPlayScene();
+    return scene ? scene->GetTime() : 0;
+}
+
+void GameLayer::ReportGameOver(int reason) {
+    ++gameOvers_;
+    lastReason_ = reason;
+    if (GameLayerHost* scene = GetPlayScene()) scene->GameOver(reason);
+}
+
+void GameLayer::Undo() {
+    if (!tips_.empty() || AnyRabbitRunning() || undoList_.empty()) return;
+    Rabbit* rabbit = undoList_.back();
+    undoList_.pop_back();
+    engine::Vec2 position;
+    DIRENTION direction;
+    if (!rabbit->GetLastPos(position, direction)) return;
+    BoardCell previous = BoardRules::CellByPoint(grid_.Size(), {position.x, position.y});
+    BoardCell current =
+        BoardRules::CellByPoint(grid_.Size(), {rabbit->getPositionX(), rabbit->getPositionY()});
+    bool wasHome = BoardRules::UndoRabbit(grid_, current, previous);
+    rabbit->setPosition(position);
+    rabbit->ChangeDirention(direction);
+    rabbit->SetRowAndCol(previous.row, previous.col);
+    if (wasHome) {
+        homeCount_ -= 1;
+        rabbit->ReturnFromHome();
+    }
+    moves_ -= 1;
+}
+
+// ---- touches
+
+bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (!TouchHelper::TouchIsInMap(touch)) return false;
+    touchStart_ = convertTouchToNodeSpace(touch);
+    selected_ = nullptr;
+    for (Rabbit* r : rabbitPtrs_)
+        if (r->getBoundingBox().containsPoint(touchStart_)) {
+            selected_ = r;
+            break;
+        }
+    if (!selected_) return false;
+    if (AnyRabbitRunning()) return false;
+    if (grid_.At(selected_->GetCell()) == BoardGrid::Blocked) {
+        selected_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void GameLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
+
+void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    if (!selected_ || selected_->IsRunning()) return;
+    engine::Vec2 end = convertTouchToNodeSpace(touch);
+    DIRENTION dir;
+    if (!BoardRules::SwipeDirection({touchStart_.x, touchStart_.y}, {end.x, end.y}, &dir)) return;
+    if (!tips_.empty()) {
+        const TipStep& step = tips_.front();
+        if (selected_ != rabbitPtrs_[static_cast<size_t>(step.index)] || dir != step.dir) return;
+        tipTaken_ = true;
+        if (finger_) {
+            finger_->stopAllActions();
+            finger_->setVisible(false);
+        }
+    }
+    selected_->MoveTo(dir);
+    moves_ += 1;
+    undoList_.push_back(selected_);
+}
+
+float GameLayer::getAngle(const engine::Vec2& from, const engine::Vec2& to) {
+    return BoardRules::GetAngle({from.x, from.y}, {to.x, to.y});
+}
+
+// ---- tutorial
+
+void GameLayer::showTips() {
+    if (mode_ != 0 || level_ != 1) return;
+    CIni doc(LevelReader::FileName(mode_));
+    tips_ = LevelReader::ReadTips(doc, static_cast<int>(rabbitPtrs_.size()));
+    if (!tips_.empty()) {
+        CTimerMgr::Instance()->addTimer(this, kTipsTimer, kTipsInterval);
+        finger_ = engine::Sprite::createWithSpriteFrameName("finger.png");
+        if (finger_) addChild(finger_);
+        placeFinger();
+    }
+    CGStorageData::Instance()->GameData_.SetShowTips(true);
+    CGStorageData::Instance()->Save();
+}
+
+void GameLayer::placeFinger() {
+    tipTaken_ = false;
+    if (!finger_ || tips_.empty()) return;
+    const TipStep& step = tips_.front();
+    Rabbit* rabbit = rabbitPtrs_[static_cast<size_t>(step.index)];
+    reorderChild(finger_, rabbit->getLocalZOrder() + 1);
+    engine::Vec2 start = rabbit->getPosition() - engine::Vec2(0, kFingerDrop);
+    engine::Vec2 end = nextPoint(start, step.dir);
+    finger_->stopAllActions();
+    finger_->setPosition(start);
+    finger_->setVisible(true);
+    finger_->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::MoveTo::create(kFingerMove, end), engine::DelayTime::create(kFingerPause),
+        engine::Place::create(start))));
+}
+
+void GameLayer::onTime(int id) {
+    if (id != kTipsTimer) return;
+    if (homeCount_ == static_cast<int>(rabbitPtrs_.size())) {
+        CTimerMgr::Instance()->delTimer(this, kTipsTimer);
+        return;
+    }
+    if (AnyRabbitRunning() || !tipTaken_) return;
+    tips_.erase(tips_.begin());
+    if (tips_.empty()) {
+        // The steps ran out before the level was won: the level goes on
+        // without a tutorial.
+        CTimerMgr::Instance()->delTimer(this, kTipsTimer);
+        return;
+    }
+    placeFinger();
+}

@@ -1,0 +1,129 @@
+// The puzzle board of one game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/timer_mgr.h"
+#include "engine/core/layer.h"
+#include "engine/core/ref.h"
+#include "game/board_grid.h"
+#include "game/board_rules.h"
+#include "game/level_reader.h"
+
+namespace engine {
+class Sprite;
+}
+class Rabbit;
+class Wolf;
+
+// What a board needs of the scene it is played in: the play clock and the
+// end of the game. CPlayScene is the one such scene; a board under any other
+// parent plays on with no clock and only records how the game ended.
+class GameLayerHost {
+public:
+    // Whole seconds played so far.
+    virtual int GetTime() = 0;
+    // Reason 0 caught by a wolf, 1 fell into a trap, 2 every rabbit home.
+    virtual void GameOver(int reason) = 0;
+
+protected:
+    ~GameLayerHost() = default;
+};
+
+// GameLayer is the board: the grid every rule reads and writes (a BoardGrid,
+// changed only through BoardRules), the pieces of the level read from the
+// mode's level file, and the state of one game — the selected rabbit, the
+// move count, the rabbits at home, the undo list and the tutorial steps. It
+// registers no touch listener: the play scene forwards its touches. Its
+// content size is 0 x 0 and its scale makes the N x 140 board units span 740
+// design units. The board reports the end of the game to its parent play
+// scene; a board outside one (tools, fuzzing) only keeps the reason.
+class GameLayer : public engine::Layer, public TimeCallback {
+public:
+    using Type = BoardGrid::Type;
+
+    // A built board for the shared mode and round (CGData); autoreleased.
+    static GameLayer* create();
+    ~GameLayer() override;
+
+    bool init() override;
+
+    static int strToType(const std::string& word) { return BoardRules::StrToType(word); }
+    static DIRENTION strToDir(const std::string& word) { return BoardRules::StrToDir(word); }
+    // Cell coordinate (row, column) to the cell's centre in board units, and back.
+    engine::Vec2 getPointByCoordinate(const engine::Vec2& coord) const;
+    engine::Vec2 getCoordinateByPoint(const engine::Vec2& point) const;
+    // Two cells on in dir (the tutorial finger's path).
+    static engine::Vec2 nextPoint(const engine::Vec2& point, int dir);
+    // The picture of a roadblock, house, trap or tree; null for other codes
+    // or a frame missing from the cache.
+    engine::Sprite* createByType(int code);
+
+    int GetMoveStep() const { return moves_; }
+    int GetUndoListSize() const { return static_cast<int>(undoList_.size()); }
+    // Takes back the newest swipe (see Undo rules): nothing while tutorial
+    // steps remain, while a rabbit runs or when there is nothing to undo.
+    void Undo();
+
+    // Sets up the tutorial of level 1 of "Easy" (called at the end of init).
+    void showTips();
+    // The tutorial timer (id 1, every 0.1 s).
+    void onTime(int id) override;
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    static float getAngle(const engine::Vec2& from, const engine::Vec2& to);
+
+    // --- for the pieces --------------------------------------------------
+    BoardGrid& Grid() { return grid_; }
+    const BoardGrid& Grid() const { return grid_; }
+    int GetSize() const { return grid_.Size(); }
+    int GetMode() const { return mode_; }
+    int GetLevel() const { return level_; }
+    const std::vector<Rabbit*>& GetRabbits() const { return rabbitPtrs_; }
+    const std::vector<Wolf*>& GetWolves() const { return wolfPtrs_; }
+    int GetHomeCount() const { return homeCount_; }
+    void AddHomeCount(int delta) { homeCount_ += delta; }
+    bool AnyRabbitRunning() const;
+    void ClearUndoList() { undoList_.clear(); }
+    const std::vector<TipStep>& GetTips() const { return tips_; }
+    engine::Sprite* GetFinger() const { return finger_; }
+    Rabbit* GetSelected() const { return selected_; }
+    // The play scene this board belongs to (its parent), or null.
+    GameLayerHost* GetPlayScene() const;
+    // Whole seconds of play so far (the play scene's clock; 0 without one).
+    int GetPlayTime() const;
+    // The game has ended (Reason 0 caught, 1 trapped, 2 all home): passed to
+    // the play scene; every report is kept for tools and tests.
+    void ReportGameOver(int reason);
+    int GetGameOverCount() const { return gameOvers_; }
+    int GetLastReason() const { return lastReason_; }
+
+protected:
+    GameLayer();
+
+private:
+    void placeFinger();
+    void addWolf(const WolfRecord& record);
+
+    std::vector<engine::RefPtr<Rabbit>> rabbits_;
+    std::vector<engine::RefPtr<Wolf>> wolves_;
+    // Plain views of the two lists for the per-frame loops.
+    std::vector<Rabbit*> rabbitPtrs_;
+    std::vector<Wolf*> wolfPtrs_;
+    Rabbit* selected_ = nullptr;
+    BoardGrid grid_;
+    int mode_ = 0;
+    int level_ = 1;
+    int moves_ = 0;
+    int homeCount_ = 0;
+    engine::Vec2 touchStart_;
+    std::vector<Rabbit*> undoList_;
+    std::vector<TipStep> tips_;
+    engine::Sprite* finger_ = nullptr;
+    bool tipTaken_ = false;
+    int gameOvers_ = 0;
+    int lastReason_ = -1;
+};

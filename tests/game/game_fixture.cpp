@@ -1,0 +1,187 @@
+#include "game_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "app/gdata.h"
+#include "data/crypt.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/event/event_listener.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture2d.h"
+#include "game/game_layer.h"
+#include "game/level_reader.h"
+#include "game/rabbit.h"
+#include "game/wolf.h"
+
+namespace {
+
+// A stand-in play scene until the game's own is used: forwards touches and
+// records the end of the game.
+class HostScene : public engine::Scene, public GameLayerHost {
+public:
+    int GetTime() override { return 0; }
+    void GameOver(int reason) override { reasons.push_back(reason); }
+    std::vector<int> reasons;
+};
+
+struct Resources {
+    std::string dir;
+
+    Resources() {
+        char pattern[] = "/tmp/hophome-game-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        dir = std::string(made ? made : "/tmp") + "/";
+        Crypt::InstallResourceCipher();
+        engine::FileUtils::getInstance()->addSearchPath(dir, true);
+
+        std::vector<unsigned char> pixels(140 * 140 * 4, 200);
+        auto* texture = new engine::Texture2D();
+        texture->initWithData(pixels.data(), engine::Texture2D::PixelFormat::RGBA8888, 140, 140,
+                              engine::Size(140, 140));
+        const char* names[] = {
+            "rabbit_l_1.png", "rabbit_l_2.png", "wolf_l_1.png", "wolf_l_2.png", "rabbit_home-1.png",
+            "trapH-1.png",    "trapH-2.png",    "beat-1.png",   "beat-2.png",   "house.png",
+            "trap.png",       "tree1.png",      "stone1.png",   "stone2.png",   "treestump.png",
+            "signs.png",      "board.png",      "finger.png"};
+        for (const char* name : names) {
+            engine::SpriteFrame* frame =
+                engine::SpriteFrame::create(texture, engine::Rect(0, 0, 140, 140));
+            engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
+        }
+        texture->release();
+    }
+};
+
+Resources& resources() {
+    static Resources r;
+    return r;
+}
+
+}  // namespace
+
+namespace GameFixture {
+
+const std::string& Dir() {
+    return resources().dir;
+}
+
+void WriteLevelFile(int mode, const std::string& text) {
+    Crypt::bf cipher;
+    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
+    std::vector<unsigned char> out(
+        static_cast<size_t>(Crypt::bf::GetEncryptLength(static_cast<int>(text.size()))));
+    int length = 0;
+    cipher.Encrypt(text.data(), static_cast<int>(text.size()), out.data(), length);
+    std::ofstream file(Dir() + LevelReader::FileName(mode) + ".cpt", std::ios::binary);
+    file.write(reinterpret_cast<const char*>(out.data()), length);
+}
+
+void EndScenes() {
+    engine::Director::getInstance()->endAllScenes();
+}
+
+}  // namespace GameFixture
+
+void HeadlessGame::SetUp() {
+    resources();
+    GameFixture::EndScenes();
+}
+
+void HeadlessGame::TearDown() {
+    GameFixture::EndScenes();
+}
+
+void HeadlessGame::Start(int mode, int round, const std::string& records,
+                         const std::string& extraSections) {
+    GameFixture::WriteLevelFile(
+        mode, LevelReader::SectionName(round + 1) + " {\n" + records + "\n}\n" + extraSections);
+    CGData::Instance()->SetMode(mode);
+    CGData::Instance()->SetRound(round);
+    auto* scene = new HostScene();
+    GameLayer* board = GameLayer::create();
+    scene->addChild(board, 0, "board");
+    board->setPosition(30, 260);
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [board](engine::Touch* t, engine::Event* e) {
+        return board->onTouchBegan(t, e);
+    };
+    listener->onTouchMoved = [board](engine::Touch* t, engine::Event* e) {
+        board->onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [board](engine::Touch* t, engine::Event* e) {
+        board->onTouchEnded(t, e);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, scene);
+    engine::Director::getInstance()->runWithScene(scene);
+    scene->release();
+}
+
+engine::Scene* HeadlessGame::Scene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+GameLayer* HeadlessGame::Board() const {
+    engine::Scene* scene = Scene();
+    return scene ? static_cast<GameLayer*>(scene->getChildByName("board")) : nullptr;
+}
+
+Rabbit* HeadlessGame::RabbitAt(int index) const {
+    return Board()->GetRabbits().at(static_cast<size_t>(index));
+}
+
+Wolf* HeadlessGame::WolfAt(int index) const {
+    return Board()->GetWolves().at(static_cast<size_t>(index));
+}
+
+engine::Vec2 HeadlessGame::World(const engine::Vec2& boardPoint) const {
+    return Board()->convertToWorldSpace(boardPoint);
+}
+
+engine::Vec2 HeadlessGame::CellCentre(int row, int col) const {
+    return Board()->getPointByCoordinate(
+        engine::Vec2(static_cast<float>(row), static_cast<float>(col)));
+}
+
+void HeadlessGame::Swipe(int row, int col, const engine::Vec2& boardDelta) {
+    engine::Vec2 from = CellCentre(row, col);
+    driver.touchDown(World(from));
+    driver.touchMove(World(from + boardDelta * 0.5f));
+    driver.touchUp(World(from + boardDelta));
+}
+
+void HeadlessGame::SwipeDir(int row, int col, DIRENTION dir, float units) {
+    engine::Vec2 d;
+    switch (dir) {
+        case DIR_LEFT:
+            d = {-units, 0};
+            break;
+        case DIR_RIGHT:
+            d = {units, 0};
+            break;
+        case DIR_UP:
+            d = {0, units};
+            break;
+        case DIR_DOWN:
+            d = {0, -units};
+            break;
+    }
+    Swipe(row, col, d);
+}
+
+BoardCell HeadlessGame::CellOf(const Rabbit* rabbit) const {
+    engine::Vec2 c = Board()->getCoordinateByPoint(rabbit->getPosition());
+    return {static_cast<int>(c.x), static_cast<int>(c.y)};
+}
+
+int HeadlessGame::Code(int row, int col) const {
+    return Board()->Grid().At(row, col);
+}
