@@ -1,0 +1,15 @@
+// How a scene reports its end to the scene manager.
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+// CSceneCallBack is implemented by the scene manager. It has no virtual
+// destructor: scenes never own it.
+class CSceneCallBack {
+public:
+    // Called once by a scene that ends itself, with the scene code of the next
+    // step and its argument (a page, a reason). Main thread only.
+    virtual void OnSceneEnd(engine::Scene* scene, int code, int arg) = 0;
+};

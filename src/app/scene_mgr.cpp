@@ -1,0 +1,162 @@
+#include "app/scene_mgr.h"
+
+#include "app/ad_ctrl_proxy.h"
+#include "app/analytics.h"
+#include "app/startup_tasks.h"
+#include "data/storage_data.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+
+namespace {
+std::time_t SystemClock() {
+    return std::time(nullptr);
+}
+CSceneMgr::Clock g_clock = SystemClock;
+}  // namespace
+
+CSceneMgr* CSceneMgr::s_Ins_ = nullptr;
+
+CSceneMgr* CSceneMgr::Instance() {
+    if (!s_Ins_) s_Ins_ = new CSceneMgr();
+    return s_Ins_;
+}
+
+void CSceneMgr::SetClock(Clock clock) {
+    g_clock = clock ? clock : SystemClock;
+}
+
+CSceneMgr::CSceneMgr() {
+    const std::time_t now = g_clock();
+    playTimeStamp_ = static_cast<int32_t>(now);
+    showcaseRequest_ = RunStartupTasks(now);
+    CGData::Instance()->Join(this);
+    CMessageMgr::Instance()->Join(this, 2);
+}
+
+CSceneMgr::~CSceneMgr() {
+    CGData::Instance()->Leave(this);
+    CMessageMgr::Instance()->Leave(this);
+}
+
+void CSceneMgr::Run() {
+    ShowStart();
+}
+
+void CSceneMgr::OnSceneEnd(engine::Scene*, int code, int arg) {
+    SetPlayTime();
+    switch (code) {
+        case 0:
+            ShowCompany();
+            break;
+        case 2:
+            ShowMainMenu();
+            break;
+        case 3:
+            ShowPlay();
+            break;
+        case 4:
+            ShowMode(arg);
+            break;
+        case 5:
+            ShowLevels();
+            break;
+        case 8:
+            ShowStageClear();
+            break;
+        case 9:
+            ShowPackage();
+            break;
+        case 10:
+            PopScene();
+            break;
+        case 11:
+            ShowEnd(arg);
+            break;
+        default:
+            break;  // 1, 6, 7 and unknown codes: nothing
+    }
+}
+
+void CSceneMgr::OnEnterBackGroundChanged(bool background) {
+    if (background) {
+        SetPlayTime();
+    } else {
+        playTimeStamp_ = static_cast<int32_t>(g_clock());
+    }
+}
+
+bool CSceneMgr::OnMessageZ(int id, int param, const std::string&) {
+    if (id != 2) return false;
+    if (param == 1) CGStorageData::Instance()->Statistics_.NeverPromptReview();
+    return true;
+}
+
+void CSceneMgr::Transition(const char* page, engine::Scene* scene) {
+    Analytics::Page(page);
+    AdCtrlProxy::Instance()->Enable(false);
+    if (!scene) return;
+    RunScene(scene);
+    scene->release();  // the director holds it now
+}
+
+// The scenes themselves are built by their own parts of the game as they
+// arrive; until a scene exists its transition still reports its page and
+// switches the advert, and the running scene stays.
+void CSceneMgr::ShowStart() {
+    Transition("start", nullptr);
+}
+void CSceneMgr::ShowCompany() {
+    Transition("company", nullptr);
+}
+void CSceneMgr::ShowMainMenu() {
+    Transition("main", nullptr);
+}
+void CSceneMgr::ShowPlay() {
+    Transition("play", nullptr);
+}
+void CSceneMgr::ShowStageClear() {
+    Transition("stageclear", nullptr);
+}
+
+void CSceneMgr::ShowMode(int page) {
+    (void)page;  // the picker's page, once the picker exists
+    Analytics::Page("mode");
+    AdCtrlProxy::Instance()->Enable(false);
+    AdCtrlProxy::Instance()->ShowFullAD();
+}
+
+void CSceneMgr::ShowEnd(int reason) {
+    (void)reason;  // the result scene's reason, once it exists
+    Transition("end", nullptr);
+}
+
+void CSceneMgr::ShowPackage() {
+    Analytics::Page("package");
+}
+void CSceneMgr::ShowLevels() {
+    Analytics::Page("level");
+}
+void CSceneMgr::PopScene() {
+    engine::Director::getInstance()->popScene();
+}
+
+void CSceneMgr::RunScene(engine::Scene* scene) {
+    engine::Director* director = engine::Director::getInstance();
+    if (GetCurScene()) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
+}
+
+engine::Scene* CSceneMgr::GetCurScene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+void CSceneMgr::SetPlayTime() {
+    const int32_t now = static_cast<int32_t>(g_clock());
+    if (now > playTimeStamp_) {
+        CGStorageData::Instance()->Statistics_.PlayTime_ += now - playTimeStamp_;
+        playTimeStamp_ = now;
+    }
+}

@@ -1,0 +1,42 @@
+#include "app/startup_tasks.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "app/enviroment.h"
+#include "app/gdata.h"
+#include "app/host_query.h"
+#include "data/ini.h"
+#include "data/storage_data.h"
+#include "res/download_mgr.h"
+
+const char kShowcaseStartPage[] = "http://more.hophome.org/more/start.php?";
+
+namespace {
+
+int ShowcaseVersion(const std::string& storage) {
+    CIni document(storage + "More/zzz.txt");
+    CSection* info = document.GetSection("Info");
+    if (!info) return 0;
+    CRecord* first = info->First();
+    return first ? first->ToInt("version") : 0;
+}
+
+}  // namespace
+
+std::string RunStartupTasks(std::time_t now) {
+    // The engine's file access never pops up a message for a missing file, so
+    // there is nothing to switch off first.
+    srand48(static_cast<long>(now));
+    const std::string storage = CEnviroment::Instance()->GetSelfStorageDir();
+    CGStorageData* save = CGStorageData::Instance();
+    save->SetFileName((storage + "save.dat").c_str());
+    CGData::Instance()->SetFirstPlay(!save->Load());
+    ::mkdir(storage.c_str(), 0777);
+    ::mkdir((storage + "More").c_str(), 0777);
+    const std::string request = std::string(kShowcaseStartPage) + BuildHostQuery() +
+                                "&version=" + std::to_string(ShowcaseVersion(storage));
+    CDownloadMgr::Instance()->Download(request, storage + "More/more.zip");
+    return request;
+}

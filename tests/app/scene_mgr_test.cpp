@@ -1,0 +1,223 @@
+#include "app/scene_mgr.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../ui/cpt_file.h"
+#include "app/enviroment.h"
+#include "app/game_app.h"
+#include "app/gdata.h"
+#include "app/native_bridge.h"
+#include "app/startup_tasks.h"
+#include "data/crypt.h"
+#include "data/storage_data.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/core/view.h"
+#include "host_recorder.h"
+#include "res/download_mgr.h"
+
+namespace {
+
+std::time_t g_now = 1700000000;
+std::time_t FakeTime() {
+    return g_now;
+}
+
+std::string Storage() {
+    return testing::TempDir() + "hophome_scenes_" + std::to_string(::getpid()) + "/";
+}
+
+bool IsDir(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A process launches once: the environment, the clock and a silent device
+// are set up before the scene manager exists.
+class SceneFlow : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Crypt::InstallResourceCipher();
+        engine::AudioEngine::getInstance()->setBackend(
+            std::make_unique<engine::RecordingAudioBackend>());
+        NativeSetEnviroment(Storage().c_str(), "org.hophome.scenes", "u", "en");
+        CEnviroment::Instance()->SetScreenSize(800, 1280);  // as the launch does first
+        CSceneMgr::SetClock(FakeTime);
+    }
+    int32_t PlayTime() const { return CGStorageData::Instance()->Statistics_.PlayTime_; }
+};
+
+TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
+    CSceneMgr* mgr = CSceneMgr::Instance();
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* running = engine::Scene::create();
+    director->runWithScene(running);
+    director->drawScene(1.0f / 60);
+    struct Case {
+        int code, arg;
+        std::vector<std::pair<std::string, std::string>> sent;
+    } cases[] = {
+        {0, 0, {{"@analytics_page@", "company"}, {"@cmd@", "hide_ad"}}},
+        {1, 0, {}},
+        {2, 0, {{"@analytics_page@", "main"}, {"@cmd@", "hide_ad"}}},
+        {3, 0, {{"@analytics_page@", "play"}, {"@cmd@", "hide_ad"}}},
+        {4, 2, {{"@analytics_page@", "mode"}, {"@cmd@", "hide_ad"}, {"@cmd@", "show_fullad"}}},
+        {5, 0, {{"@analytics_page@", "level"}}},
+        {6, 0, {}},
+        {7, 0, {}},
+        {8, 0, {{"@analytics_page@", "stageclear"}, {"@cmd@", "hide_ad"}}},
+        {9, 0, {{"@analytics_page@", "package"}}},
+        {11, 1, {{"@analytics_page@", "end"}, {"@cmd@", "hide_ad"}}},
+        {12, 0, {}},
+        {-1, 0, {}},
+    };
+    for (const auto& c : cases) {
+        HostRecorder host;
+        mgr->OnSceneEnd(running, c.code, c.arg);
+        director->drawScene(1.0f / 60);
+        EXPECT_EQ(host.calls, c.sent) << "code " << c.code;
+        EXPECT_EQ(mgr->GetCurScene(), running) << "code " << c.code << ": no scene of it yet";
+    }
+    // Code 10 pops the engine's scene stack.
+    director->pushScene(engine::Scene::create());
+    director->drawScene(1.0f / 60);
+    ASSERT_EQ(director->getSceneStackSize(), 2u);
+    HostRecorder host;
+    mgr->OnSceneEnd(mgr->GetCurScene(), 10, 0);
+    director->drawScene(1.0f / 60);
+    EXPECT_EQ(director->getSceneStackSize(), 1u);
+    EXPECT_EQ(mgr->GetCurScene(), running);
+    EXPECT_TRUE(host.calls.empty());
+    director->endAllScenes();
+}
+
+TEST_F(SceneFlow, PlayTimeCountsForegroundSecondsOnly) {
+    CSceneMgr* mgr = CSceneMgr::Instance();
+    g_now += 5;
+    mgr->SetPlayTime();  // a common starting point
+    const int32_t start = PlayTime();
+
+    g_now += 30;
+    mgr->OnSceneEnd(nullptr, 1, 0);
+    EXPECT_EQ(PlayTime(), start + 30);
+
+    // 10 s of play, 10 minutes in the background, 20 s of play.
+    g_now += 10;
+    CGData::Instance()->SetEnterBackGround(true);
+    g_now += 600;
+    CGData::Instance()->SetEnterBackGround(false);
+    g_now += 20;
+    mgr->OnSceneEnd(nullptr, 6, 0);
+    EXPECT_EQ(PlayTime(), start + 60);
+
+    // The clock is set back an hour: nothing counts until it passes the stamp.
+    const int32_t stamp = mgr->GetPlayTimeStamp();
+    g_now -= 3600;
+    mgr->OnSceneEnd(nullptr, 7, 0);
+    g_now += 3600;
+    mgr->OnSceneEnd(nullptr, 7, 0);
+    EXPECT_EQ(PlayTime(), start + 60);
+    EXPECT_EQ(mgr->GetPlayTimeStamp(), stamp);
+    g_now += 15;
+    mgr->OnSceneEnd(nullptr, 7, 0);
+    EXPECT_EQ(PlayTime(), start + 75);
+}
+
+TEST_F(SceneFlow, MessageTwoIsConsumedAndParamOneStopsTheReviews) {
+    CSceneMgr* mgr = CSceneMgr::Instance();
+    CStatistics& stats = CGStorageData::Instance()->Statistics_;
+    const int32_t count = stats.PromptCount_;
+    EXPECT_FALSE(mgr->OnMessageZ(3, 1, ""));
+    NativeOnMessage(2, 0, "");  // through the dispatcher, as the host sends it
+    EXPECT_EQ(stats.PromptCount_, count);
+    EXPECT_TRUE(mgr->OnMessageZ(2, 0, ""));
+    NativeOnMessage(2, 1, "");
+    EXPECT_EQ(stats.PromptCount_, CStatistics::kNeverPrompt);
+}
+
+TEST_F(SceneFlow, LaunchConfiguresTheViewAndStartsTheManager) {
+    HostRecorder host;
+    engine::Director* director = engine::Director::getInstance();
+    director->setView(engine::View::create("test", engine::Size(720, 1280)));
+    EXPECT_TRUE(GameApp::Instance()->applicationDidFinishLaunching());
+    EXPECT_EQ(director->getView()->getDesignResolutionSize().width, 800);
+    EXPECT_EQ(director->getView()->getDesignResolutionSize().height, 1280);
+    EXPECT_NEAR(CEnviroment::Instance()->GetScaleY(), 0.9f, 1e-6);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back(), (std::pair<std::string, std::string>{"@cmd@", "hide_ad"}));
+    EXPECT_EQ(host.On("@analytics_page@").back(), "start");
+
+    const int32_t before = CGStorageData::Instance()->Statistics_.PlayTime_;
+    GameApp::Instance()->applicationDidEnterBackground();
+    EXPECT_FALSE(director->isAnimating());
+    g_now += 1000;
+    GameApp::Instance()->applicationWillEnterForeground();
+    EXPECT_TRUE(director->isAnimating());
+    CSceneMgr::Instance()->SetPlayTime();
+    EXPECT_EQ(CGStorageData::Instance()->Statistics_.PlayTime_, before);
+
+    struct Restore : CGDataCallBack {
+        int calls = 0;
+        void OnGlRestoreChanged(bool) override { ++calls; }
+    } restore;
+    CGData::Instance()->Join(&restore);
+    GameApp::Instance()->OnDeviceReset();
+    CGData::Instance()->Leave(&restore);
+    EXPECT_EQ(restore.calls, 1);
+}
+
+TEST_F(SceneFlow, StartupMadeTheDirectoriesAndAskedForTheShowcase) {
+    CSceneMgr* mgr = CSceneMgr::Instance();
+    const std::string self = Storage() + "org.hophome.scenes/";
+    EXPECT_TRUE(IsDir(self + "More"));
+    const std::string& request = mgr->GetShowcaseRequest();
+    EXPECT_EQ(request, std::string(kShowcaseStartPage) +
+                           "app=org.hophome.scenes&scale=2&os=android&type=puzzle&version=0");
+}
+
+// The tasks themselves, run again here with prepared storage.
+TEST(StartupTasks, FirstRunThenLoadedAndTheShowcaseVersion) {
+    const std::string base = testing::TempDir() + "hophome_startup_" + std::to_string(::getpid());
+    Crypt::InstallResourceCipher();
+    NativeSetEnviroment(base.c_str(), "org.start", "u", "en");
+    const std::string self = base + "/org.start/";
+    ::unlink((self + "save.dat").c_str());
+
+    HostRecorder host;
+    std::string request = RunStartupTasks(100);
+    EXPECT_TRUE(CGData::Instance()->GetFirstPlay());
+    EXPECT_TRUE(IsDir(self + "More"));
+    EXPECT_EQ(request.substr(request.size() - 10), "&version=0");
+    EXPECT_EQ(host.On("@download@"),
+              (std::vector<std::string>{request + "," + self + "More/more.zip"}));
+    CDownloadMgr::Instance()->OnComplete(request, false);
+
+    ASSERT_TRUE(CGStorageData::Instance()->Save());
+    WriteCptFile(self + "More/zzz.txt.cpt", "Info {\nversion = 7, name = x\nversion = 9\n}\n");
+    request = RunStartupTasks(200);
+    EXPECT_FALSE(CGData::Instance()->GetFirstPlay());
+    EXPECT_EQ(request.substr(request.size() - 10), "&version=7");
+    CDownloadMgr::Instance()->OnComplete(request, false);
+
+    WriteCptFile(self + "More/zzz.txt.cpt", "Info {\n}\n");
+    request = RunStartupTasks(300);
+    EXPECT_EQ(request.substr(request.size() - 10), "&version=0");
+    CDownloadMgr::Instance()->OnComplete(request, false);
+
+    for (const char* f : {"More/zzz.txt.cpt", "save.dat"}) ::unlink((self + f).c_str());
+    ::rmdir((self + "More").c_str());
+    ::rmdir(self.c_str());
+    ::rmdir(base.c_str());
+}
+
+}  // namespace
