@@ -171,6 +171,7 @@ def radish(earned, scale=1.0, dashed=False):
 
 
 def finger(pressed):
+    """A hand pointing up; pressed, it pushes in and rings."""
     body = [
         rect(26, 104, 48, 24, "#4f8fe0", rx=6),
         rect(24, 98, 52, 10, "#3c74bd", rx=4, sw=3),
@@ -183,7 +184,9 @@ def finger(pressed):
     if pressed:
         body.append(circle(50, 12, 11, "none", stroke="#ffffff", sw=4, opacity="0.9"))
         body.append(circle(50, 12, 18, "none", stroke="#ffffff", sw=3, opacity="0.6"))
-    return svg(100, 130, "".join(body))
+    # The fingertip sits at the frame's centre, where the sprite is placed: the
+    # hand hangs below the rabbit (or the button) it points at, hiding nothing.
+    return svg(100, 240, group("".join(body), "translate(0,112)"))
 
 
 def rabbit_home(k):

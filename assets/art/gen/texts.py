@@ -75,12 +75,12 @@ def radish_marks(n):
     """n little white radishes in a row: how hard a mode is."""
     out = []
     for i in range(n):
-        x, y = (i - (n - 1) / 2.0) * 13, 0
+        x, y = (i - (n - 1) / 2.0) * 14, 0
         out.append(group(
             '<path d="M0 -8 Q9 -7 8 2 Q6 9 0 12 Q-6 9 -8 2 Q-9 -7 0 -8 Z" fill="#ffffff" stroke="%s" '
             'stroke-width="2"/><path d="M0 -8 L-4 -15 M0 -8 L4 -15" stroke="%s" stroke-width="2.5" '
             'stroke-linecap="round"/>' % (INK, INK), "translate(%s,%s)" % (f(x), f(y))))
-    return "".join(out)
+    return group("".join(out), "scale(0.8)") if n > 2 else "".join(out)
 
 
 # Glyphs drawn in a character map in place of the character itself: the result
