@@ -84,7 +84,10 @@ public:
     const std::string& getName() const { return name_; }
 
     // --- geometry ------------------------------------------------------------
-    // Position of the anchor point in the parent's space.
+    // Position of the anchor point in the parent's space. The two setPosition
+    // overloads do not call each other (a subclass that adjusts positions
+    // overrides both); setPositionX/Y go through the virtual getPosition and
+    // setPosition(const Vec2&).
     virtual void setPosition(const Vec2& position);
     virtual void setPosition(float x, float y);
     virtual const Vec2& getPosition() const { return position_; }
