@@ -54,9 +54,12 @@ bool Image::initWithImageData(const unsigned char* data, size_t size) {
     SDL_Surface* decoded = IMG_Load_RW(rw, 1);
     if (!decoded) return false;
     const bool alpha = surfaceHasAlpha(decoded);
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(
-        decoded, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(decoded);
+    const Uint32 want = alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    // Most PNGs decode straight into the wanted layout; only the others pay
+    // for a converted copy.
+    SDL_Surface* conv =
+        decoded->format->format == want ? decoded : SDL_ConvertSurfaceFormat(decoded, want, 0);
+    if (conv != decoded) SDL_FreeSurface(decoded);
     if (!conv) return false;
     bool ok = false;
     if (conv->w > 0 && conv->h > 0) {

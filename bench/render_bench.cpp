@@ -1,0 +1,249 @@
+// Loading and drawing: background texture loading against one thread, and the
+// per-frame cost of a busy scene on the window and offscreen backends.
+//
+// The window benchmark needs a display; without one the program runs itself
+// again under xvfb-run (software GL), as CI and scripts/bench.sh have none.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/crypt.h"
+#include "engine/core/autorelease_pool.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/core/view.h"
+#include "engine/nodes/sprite.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/offscreen_backend.h"
+#include "engine/platform/window_backend.h"
+#include "engine/render/image.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kSheets = 10;
+constexpr int kSheetSide = 1024;
+constexpr int kSprites = 150;
+
+unsigned cores() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The speed-up the loader is held to: 0.6 x min(cores, sheets).
+double targetSpeedup() {
+    return 0.6 * std::min<unsigned>(cores(), kSheets);
+}
+
+// A sheet-like picture: rounded shapes with soft edges on transparency, some
+// texture in their fill (so it compresses as real art does, not as flat colour).
+Image makeSheet(int seed) {
+    std::vector<unsigned char> px(static_cast<size_t>(kSheetSide) * kSheetSide * 4, 0);
+    unsigned state = 2166136261u ^ static_cast<unsigned>(seed);
+    for (int cell = 0; cell < 64; ++cell) {
+        const int cx = (cell % 8) * 128 + 64, cy = (cell / 8) * 128 + 64;
+        const int r = 40 + (cell * 7 + seed) % 20;
+        for (int y = cy - 62; y < cy + 62; ++y)
+            for (int x = cx - 62; x < cx + 62; ++x) {
+                const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d2 > r * r) continue;
+                state = state * 1664525u + 1013904223u;
+                unsigned char* p = &px[(static_cast<size_t>(y) * kSheetSide + x) * 4];
+                p[0] = static_cast<unsigned char>((x * 3 + seed * 40) ^ (state >> 29));
+                p[1] = static_cast<unsigned char>((y * 2 + cell * 9) ^ (state >> 30));
+                p[2] = static_cast<unsigned char>(128 + ((x + y) & 63));
+                p[3] = static_cast<unsigned char>(d2 > (r - 3) * (r - 3) ? 128 : 255);
+            }
+    }
+    Image image;
+    image.initWithRawData(px.data(), kSheetSide, kSheetSide, 32);
+    return image;
+}
+
+// Writes the enciphered sheets once per process; returns their names.
+const std::vector<std::string>& sheets() {
+    static std::vector<std::string> names;
+    if (!names.empty()) return names;
+    const std::string dir = "/tmp/hophome_render_bench_" + std::to_string(getpid());
+    FileUtils::getInstance()->createDirectory(dir);
+    FileUtils::getInstance()->setSearchPaths({dir});
+    Crypt::InstallResourceCipher();
+    Image::initDecoders();
+    Crypt::bf cipher;
+    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
+    for (int i = 0; i < kSheets; ++i) {
+        const std::string png = dir + "/sheet" + std::to_string(i) + ".png";
+        makeSheet(i).saveToFile(png);
+        std::ifstream in(png, std::ios::binary);
+        std::vector<unsigned char> plain((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        std::vector<unsigned char> framed(
+            Crypt::bf::GetEncryptLength(static_cast<int>(plain.size())));
+        int len = 0;
+        cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), framed.data(), len);
+        std::ofstream(png + ".cpt", std::ios::binary)
+            .write(reinterpret_cast<const char*>(framed.data()), len);
+        std::remove(png.c_str());
+        names.push_back("sheet" + std::to_string(i) + ".png.cpt");
+    }
+    std::atexit([] {
+        for (const auto& n : names)
+            std::remove(FileUtils::getInstance()->fullPathForFilename(n).c_str());
+    });
+    return names;
+}
+
+// All sheets at once through the background loader, answered on "the next
+// frame" (the delivery the Director runs at frame start).
+void BM_AsyncLoad_Threads(benchmark::State& state) {
+    const auto& names = sheets();
+    TextureCache* cache = TextureCache::getInstance();
+    int answered = 0;
+    for (auto _ : state) {
+        for (const auto& n : names)
+            cache->addImageAsync(n, [&](Texture2D* t) { answered += t != nullptr; });
+        cache->waitForAsyncLoads();
+        cache->deliverAsyncLoads();
+        state.PauseTiming();
+        cache->removeAllTextures();
+        AutoreleasePool::getInstance()->clear();
+        state.ResumeTiming();
+    }
+    if (answered != kSheets * static_cast<int>(state.iterations()))
+        state.SkipWithError("a sheet failed to load");
+    state.counters["cores"] = cores();
+    state.counters["sheets"] = kSheets;
+}
+BENCHMARK(BM_AsyncLoad_Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same reading, deciphering and decoding, one sheet after another on the
+// calling thread. Reported time is divided by the target speed-up, so the
+// ratio BM_AsyncLoad_Threads achieves against it is (speed-up / target).
+void BM_SerialLoad_OverTargetSpeedup(benchmark::State& state) {
+    const auto& names = sheets();
+    TextureCache* cache = TextureCache::getInstance();
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& n : names)
+            if (!cache->addImage(n)) state.SkipWithError("a sheet failed to load");
+        const double serial =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(serial / targetSpeedup());
+        state.counters["serial_ms"] = serial * 1000;
+        cache->removeAllTextures();
+        AutoreleasePool::getInstance()->clear();
+    }
+    state.counters["cores"] = cores();
+    state.counters["target_speedup"] = targetSpeedup();
+}
+BENCHMARK(BM_SerialLoad_OverTargetSpeedup)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The play scene's load: a full-screen background and 150 sprites cut from
+// one 1024 x 1024 sheet, scaled as the board scales them.
+void buildBusyScene() {
+    Director* director = Director::getInstance();
+    director->endAllScenes();
+    director->getView()->setDesignResolutionSize(800, 1280, ResolutionPolicy::ExactFit);
+    static RefPtr<Texture2D> background, sheet;
+    if (!background) {
+        std::vector<unsigned char> bg(800 * 1280 * 3);
+        for (size_t i = 0; i < bg.size(); ++i) bg[i] = static_cast<unsigned char>((i * 31) >> 8);
+        background = new Texture2D();
+        background->release();
+        background->initWithData(bg.data(), Texture2D::PixelFormat::RGB888, 800, 1280,
+                                 Size(800, 1280));
+        sheet = new Texture2D();
+        sheet->release();
+        sheet->initWithImage(makeSheet(3));
+    }
+    Scene* scene = Scene::create();
+    Sprite* bg = Sprite::createWithTexture(background.get());
+    bg->setPosition(400, 640);
+    scene->addChild(bg);
+    for (int i = 0; i < kSprites; ++i) {
+        const int cell = i % 64;
+        Sprite* s = Sprite::createWithTexture(
+            sheet.get(), Rect((cell % 8) * 128.0f, (cell / 8) * 128.0f, 128, 128));
+        s->setPosition(60.0f + (i % 10) * 75.0f, 120.0f + (i / 10) * 70.0f);
+        s->setScale(0.9f);
+        scene->addChild(s, i % 3);
+    }
+    director->runWithScene(scene);
+    AutoreleasePool::getInstance()->clear();
+}
+
+void BM_DrawBusyScene_Window(benchmark::State& state) {
+    WindowBackend::Options options;
+    options.windowSize = Size(800, 1280);
+    options.vsync = false;
+    WindowBackend backend(options);
+    if (!backend.open()) {
+        state.SkipWithError("no window (no display?)");
+        return;
+    }
+    buildBusyScene();
+    Director* director = Director::getInstance();
+    for (int i = 0; i < 10; ++i) director->drawScene(1.0f / 60);  // uploads, warm caches
+    for (auto _ : state) {
+        backend.pollEvents();
+        director->drawScene(1.0f / 60);
+    }
+    state.SetLabel(backend.getDeviceName());
+    director->endAllScenes();
+    backend.close();
+}
+BENCHMARK(BM_DrawBusyScene_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawBusyScene_Offscreen(benchmark::State& state) {
+    OffscreenBackend backend(Size(800, 1280));
+    if (!backend.open()) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    backend.getRenderer()->setRasterizeEachFrame(true);
+    buildBusyScene();
+    Director* director = Director::getInstance();
+    director->drawScene(1.0f / 60);
+    for (auto _ : state) director->drawScene(1.0f / 60);
+    director->endAllScenes();
+    backend.close();
+}
+BENCHMARK(BM_DrawBusyScene_Offscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("HOPHOME_BENCH_UNDER_XVFB")) {
+        // Run again under a virtual display; fall through when xvfb-run is missing.
+        setenv("HOPHOME_BENCH_UNDER_XVFB", "1", 1);
+        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                                   const_cast<char*>("-s"),
+                                   const_cast<char*>("-screen 0 1024x1400x24")};
+        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("xvfb-run", args.data());
+    }
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!Director::getInstance()->getView())
+        Director::getInstance()->setView(View::create("bench"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TextureCache::getInstance()->shutdown();
+    return 0;
+}
