@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }
 jobs=${HOPHOME_JOBS:-$(nproc)}
 failed=()
+# Tools run during the build (the resource pipeline) are sanitized too.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 
 run_ctest() {  # dir, extra ctest args...
   local dir=$1; shift
