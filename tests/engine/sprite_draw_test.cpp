@@ -1,8 +1,10 @@
 // Sprites, frames and custom drawing, checked by the pixels they leave.
 #include <gtest/gtest.h>
 
+#include "engine/action/animate.h"
 #include "engine/core/layer_color.h"
 #include "engine/nodes/sprite.h"
+#include "engine/platform/headless_driver.h"
 #include "engine/render/draw_primitives.h"
 #include "engine/render/matrix_stack.h"
 #include "engine/render/renderer.h"
@@ -183,6 +185,23 @@ TEST_F(SpriteDrawTest, CustomCommandsDrawSolidPolygonsUnderTheMatrixStack) {
     EXPECT_EQ(at(img, 400, 700), kBlue);   // inside the triangle
     EXPECT_EQ(at(img, 320, 750), kWhite);  // beside its apex
     EXPECT_EQ(MatrixStack::getModelView()->depth(), 1u);
+}
+
+TEST_F(SpriteDrawTest, AnimateShowsEachFrameInTurnAndKeepsTheLast) {
+    auto strip = paint(30, 10, [](int x, int) { return x < 10 ? kRed : x < 20 ? kGreen : kBlue; });
+    std::vector<SpriteFrame*> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(SpriteFrame::create(strip.get(), Rect(i * 10.0f, 0, 10, 10)));
+    Sprite* s = Sprite::createWithSpriteFrame(frames[0]);
+    s->setPosition(300, 300);
+    scene_->addChild(s);
+    s->runAction(Animate::create(Animation::create(frames, 0.1f)));
+    HeadlessDriver driver;
+    const Color4B expected[] = {kRed, kGreen, kBlue, kBlue};
+    for (const Color4B& c : expected) {
+        EXPECT_EQ(at(shot(), 300, 300), c);
+        driver.step(6);  // 0.1 s
+    }
 }
 
 class ExactFitTest : public enginetest::OffscreenTest {
