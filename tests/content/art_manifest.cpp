@@ -97,6 +97,7 @@ bool ArtManifest::Load(const std::string& path, std::string* error) {
             }
             std::vector<std::string>& into = section == "text" ? textFrames : sheets.back().frames;
             into.insert(into.end(), names.begin(), names.end());
+            if (kind == "character" || kind == "button") sameSize.push_back(names);
         }
     }
     return true;

@@ -24,6 +24,10 @@ struct ArtManifest {
     };
 
     std::vector<Sheet> sheets;
+    // Families whose frames must all have one size, each listed by its frame
+    // names: a character's walking frames (its collision box comes from the
+    // frame) and a button's three states (drawn in one place).
+    std::vector<std::vector<std::string>> sameSize;
     std::vector<std::string> textFrames;  // every language's text sheet holds these
     std::vector<Image> images;
     std::vector<CharMap> charMaps;

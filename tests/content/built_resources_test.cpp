@@ -49,8 +49,9 @@ protected:
 
     // The frames of one sheet as the splash loads it (N.plist.cpt with the
     // image N.F.cpt); fails the test on a sheet that does not hold together.
-    static std::set<std::string> SheetFrames(const std::string& name,
-                                             const std::string& format = "png") {
+    static std::set<std::string> SheetFrames(
+        const std::string& name, const std::string& format = "png",
+        std::map<std::string, std::pair<int, int>>* sizes = nullptr) {
         std::set<std::string> frames;
         engine::ValueMap plist = engine::getValueMapFromFile(name + ".plist.cpt");
         const engine::ValueMap& list = plist["frames"].asValueMap();
@@ -69,6 +70,7 @@ protected:
             EXPECT_TRUE(x >= 0 && y >= 0 && fw > 0 && fh > 0 && x + fw <= w && y + fh <= h)
                 << frame << " lies outside " << name;
             frames.insert(frame);
+            if (sizes) (*sizes)[frame] = {fw, fh};
         }
         return frames;
     }
@@ -146,6 +148,22 @@ TEST_F(BuiltResources, FixedSheetsHoldTheirFrames) {
         for (const std::string& frame : sheet.frames)
             if (!frames.count(frame)) missing.push_back(frame);
         EXPECT_TRUE(missing.empty()) << sheet.name << " lacks " << Join(missing);
+    }
+}
+
+// A character's frames all have one size, because its collision box is its
+// frame's size; a button's three states too, because they are drawn in one
+// place. A frame trimmed differently from its family would break either.
+TEST_F(BuiltResources, FamiliesShareOneFrameSize) {
+    std::map<std::string, std::pair<int, int>> sizes;
+    for (const auto& [sheet, format] : SheetsFor("en")) SheetFrames(sheet, format, &sizes);
+    for (const ArtManifest::Sheet& sheet : manifest.sheets)
+        if (!sheet.listed) SheetFrames(sheet.name, "png", &sizes);
+    for (const std::vector<std::string>& family : manifest.sameSize) {
+        ASSERT_TRUE(sizes.count(family[0])) << family[0];
+        for (const std::string& frame : family)
+            EXPECT_EQ(sizes[frame], sizes[family[0]])
+                << frame << " differs in size from " << family[0];
     }
 }
 
