@@ -17,19 +17,11 @@
 #include "engine/render/texture2d.h"
 #include "game/game_layer.h"
 #include "game/level_reader.h"
+#include "game/play_scene.h"
 #include "game/rabbit.h"
 #include "game/wolf.h"
 
 namespace {
-
-// A stand-in play scene until the game's own is used: forwards touches and
-// records the end of the game.
-class HostScene : public engine::Scene, public GameLayerHost {
-public:
-    int GetTime() override { return 0; }
-    void GameOver(int reason) override { reasons.push_back(reason); }
-    std::vector<int> reasons;
-};
 
 struct Resources {
     std::string dir;
@@ -41,18 +33,21 @@ struct Resources {
         Crypt::InstallResourceCipher();
         engine::FileUtils::getInstance()->addSearchPath(dir, true);
 
-        std::vector<unsigned char> pixels(140 * 140 * 4, 200);
+        std::vector<unsigned char> pixels(280 * 140 * 4, 200);
         auto* texture = new engine::Texture2D();
-        texture->initWithData(pixels.data(), engine::Texture2D::PixelFormat::RGBA8888, 140, 140,
-                              engine::Size(140, 140));
+        texture->initWithData(pixels.data(), engine::Texture2D::PixelFormat::RGBA8888, 280, 140,
+                              engine::Size(280, 140));
         const char* names[] = {
             "rabbit_l_1.png", "rabbit_l_2.png", "wolf_l_1.png", "wolf_l_2.png", "rabbit_home-1.png",
             "trapH-1.png",    "trapH-2.png",    "beat-1.png",   "beat-2.png",   "house.png",
             "trap.png",       "tree1.png",      "stone1.png",   "stone2.png",   "treestump.png",
-            "signs.png",      "board.png",      "finger.png"};
+            "signs.png",      "board.png",      "finger.png",   "radish1.png",  "radish2.png",
+            "undo.png",       "left_wood.png"};
         for (const char* name : names) {
             engine::SpriteFrame* frame =
                 engine::SpriteFrame::create(texture, engine::Rect(0, 0, 140, 140));
+            // One frame elsewhere in the sheet, so tests can tell two frames apart.
+            if (std::string(name) == "radish2.png") frame->setRect(engine::Rect(140, 0, 140, 140));
             engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
         }
         texture->release();
@@ -91,6 +86,7 @@ void EndScenes() {
 
 void HeadlessGame::SetUp() {
     resources();
+    ends.ends.clear();
     GameFixture::EndScenes();
 }
 
@@ -104,23 +100,7 @@ void HeadlessGame::Start(int mode, int round, const std::string& records,
         mode, LevelReader::SectionName(round + 1) + " {\n" + records + "\n}\n" + extraSections);
     CGData::Instance()->SetMode(mode);
     CGData::Instance()->SetRound(round);
-    auto* scene = new HostScene();
-    GameLayer* board = GameLayer::create();
-    scene->addChild(board, 0, "board");
-    board->setPosition(30, 260);
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [board](engine::Touch* t, engine::Event* e) {
-        return board->onTouchBegan(t, e);
-    };
-    listener->onTouchMoved = [board](engine::Touch* t, engine::Event* e) {
-        board->onTouchMoved(t, e);
-    };
-    listener->onTouchEnded = [board](engine::Touch* t, engine::Event* e) {
-        board->onTouchEnded(t, e);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, scene);
+    auto* scene = new CPlayScene(&ends);
     engine::Director::getInstance()->runWithScene(scene);
     scene->release();
 }
@@ -129,9 +109,13 @@ engine::Scene* HeadlessGame::Scene() const {
     return engine::Director::getInstance()->getRunningScene();
 }
 
+CPlayScene* HeadlessGame::Play() const {
+    return dynamic_cast<CPlayScene*>(Scene());
+}
+
 GameLayer* HeadlessGame::Board() const {
-    engine::Scene* scene = Scene();
-    return scene ? static_cast<GameLayer*>(scene->getChildByName("board")) : nullptr;
+    CPlayScene* play = Play();
+    return play ? play->GetBoard() : nullptr;
 }
 
 Rabbit* HeadlessGame::RabbitAt(int index) const {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "app/scene_callback.h"
 #include "engine/core/geometry.h"
 #include "engine/platform/headless_driver.h"
 #include "game/board_grid.h"
 
+class CPlayScene;
 class GameLayer;
 class Rabbit;
 class Wolf;
@@ -32,7 +35,17 @@ void EndScenes();
 
 }  // namespace GameFixture
 
-// A test that plays one level headless at 1/60 s.
+// Stands in for the scene manager: records every end a scene reports.
+struct SceneEnds : CSceneCallBack {
+    struct End {
+        int code, arg;
+        bool operator==(const End& o) const { return code == o.code && arg == o.arg; }
+    };
+    void OnSceneEnd(engine::Scene*, int code, int arg) override { ends.push_back({code, arg}); }
+    std::vector<End> ends;
+};
+
+// A test that plays one level headless at 1/60 s through the real play scene.
 class HeadlessGame : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -43,6 +56,7 @@ protected:
     void Start(int mode, int round, const std::string& records,
                const std::string& extraSections = "");
 
+    CPlayScene* Play() const;
     GameLayer* Board() const;
     engine::Scene* Scene() const;
     Rabbit* RabbitAt(int index) const;
@@ -58,4 +72,5 @@ protected:
     int Code(int row, int col) const;
 
     engine::HeadlessDriver driver;
+    SceneEnds ends;
 };
