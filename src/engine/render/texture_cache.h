@@ -70,8 +70,9 @@ public:
     // Worker threads for later loads (at least 1); defaults to the core count.
     void setLoaderThreadCount(unsigned count);
 
-    // Finishes the workers (pending loads complete first) and empties the cache.
-    // The cache can be used again afterwards.
+    // Finishes the workers (queued reads complete first) and empties the cache;
+    // requests not yet answered are dropped without a callback (the program is
+    // ending). The cache can be used again afterwards.
     void shutdown();
 
     ~TextureCache();
