@@ -1,0 +1,128 @@
+#include "res/image_package.h"
+
+#include <cstring>
+
+#include "engine/nodes/sprite.h"
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
+#include "res/image.h"
+
+namespace {
+
+// The largest atlas side: what the engine's raw-pixel textures accept.
+constexpr int kMaxSide = 16384;
+
+int RoundedSide(int side) {
+    if (side < 1) return 0;
+    if (side > kMaxSide) side = kMaxSide;
+    return (side + 7) / 8 * 8;
+}
+
+}  // namespace
+
+CImagePackage::CImagePackage(int width, int height, bool alpha)
+    : width_(RoundedSide(width)),
+      height_(RoundedSide(height)),
+      alpha_(alpha),
+      shelves_(width_, height_),
+      pixels_(static_cast<size_t>(width_) * height_ * (alpha ? 4 : 3), 0),
+      bytesPerPixel_(alpha ? 4 : 3) {
+    CGData::Instance()->Join(this);
+}
+
+CImagePackage::~CImagePackage() {
+    CGData::Instance()->Leave(this);
+    DropTexture();
+}
+
+void CImagePackage::DropTexture() {
+    if (texture_) texture_->release();
+    texture_ = nullptr;
+}
+
+bool CImagePackage::Add(CFilePackage* package, const std::string& name) {
+    if (IsExist(name)) return true;
+    CImage image;
+    if (!image.Load(package, name, false)) {
+        SetErrorNo(RESULT_READ);
+        return false;
+    }
+    return AddImage(name, &image);
+}
+
+bool CImagePackage::AddImage(const std::string& name, const engine::Image* image) {
+    if (!image || image->isEmpty()) return false;
+    if (image->getBitsPerPixel() != (alpha_ ? 32 : 24)) return false;
+    const int w = image->getWidth();
+    const int h = image->getHeight();
+    switch (shelves_.Check(w, h)) {
+        case ShelfPacker::Result::kTooLarge:
+            return false;
+        case ShelfPacker::Result::kFull:
+            SetErrorNo(RESULT_FULL);
+            return false;
+        case ShelfPacker::Result::kPlaced:
+            break;
+    }
+    // Unreachable with the channel check above (four channels are alpha);
+    // kept so the atlas never takes transparency it cannot store.
+    if (image->hasAlpha() && !alpha_) {
+        SetErrorNo(RESULT_ALPHA);
+        return false;
+    }
+    ShelfPacker::Place place;
+    shelves_.Add(w, h, &place);
+    const size_t rowBytes = static_cast<size_t>(w) * bytesPerPixel_;
+    const size_t atlasRow = static_cast<size_t>(width_) * bytesPerPixel_;
+    const unsigned char* src = image->getData();
+    for (int r = 0; r < h; ++r)
+        std::memcpy(&pixels_[(static_cast<size_t>(place.y) + r) * atlasRow +
+                             static_cast<size_t>(place.x) * bytesPerPixel_],
+                    src + static_cast<size_t>(r) * rowBytes, rowBytes);
+    places_[name] = place;
+    DropTexture();
+    return true;
+}
+
+engine::Sprite* CImagePackage::CreateSprite(const std::string& name) {
+    auto it = places_.find(name);
+    if (it == places_.end()) return nullptr;
+    if (!texture_) {
+        auto* texture = new engine::Texture2D();
+        if (!texture->initWithData(
+                pixels_.data(),
+                alpha_ ? engine::Texture2D::PixelFormat::RGBA8888
+                       : engine::Texture2D::PixelFormat::RGB888,
+                width_, height_,
+                engine::Size(static_cast<float>(width_), static_cast<float>(height_)))) {
+            texture->release();
+            return nullptr;
+        }
+        texture_ = texture;
+    }
+    const ShelfPacker::Place& p = it->second;
+    return engine::Sprite::createWithTexture(
+        texture_,
+        engine::Rect(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.width),
+                     static_cast<float>(p.height)),
+        false);
+}
+
+void CImagePackage::OnGlRestoreChanged(bool /*glRestore*/) {
+    if (!texture_) return;
+    texture_->initWithData(
+        pixels_.data(),
+        alpha_ ? engine::Texture2D::PixelFormat::RGBA8888 : engine::Texture2D::PixelFormat::RGB888,
+        width_, height_, engine::Size(static_cast<float>(width_), static_cast<float>(height_)));
+}
+
+bool CImagePackage::IsExist(const std::string& name) const {
+    return places_.count(name) != 0;
+}
+
+bool CImagePackage::GetPlace(const std::string& name, ShelfPacker::Place* place) const {
+    auto it = places_.find(name);
+    if (it == places_.end()) return false;
+    if (place) *place = it->second;
+    return true;
+}

@@ -1,0 +1,42 @@
+// A growing list of runtime texture atlases of one size and kind.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "res/image_package_interface.h"
+
+class CImagePackage;
+
+// CImagePackages adds pictures to its newest atlas and opens another one when
+// that atlas is full, so any number of small pictures share a few textures.
+// Older atlases are never filled again. A picture refused for any other
+// reason (unreadable, wrong channel count, larger than an atlas) never opens
+// an atlas. It owns its atlases. Main thread only.
+class CImagePackages : public ImagePackageInterface {
+public:
+    CImagePackages(int width, int height, bool alpha);
+    ~CImagePackages() override;
+    CImagePackages(const CImagePackages&) = delete;
+    CImagePackages& operator=(const CImagePackages&) = delete;
+
+    // True when the picture is (or already was) held. The error number is
+    // the failing atlas's.
+    bool Add(CFilePackage* package, const std::string& name) override;
+    // The first atlas's sprite of name, in creation order, or null.
+    engine::Sprite* CreateSprite(const std::string& name) override;
+    virtual bool IsExist(const std::string& name) const;
+
+    int GetAtlasCount() const { return static_cast<int>(atlases_.size()); }
+    // The atlas at index in creation order, or null.
+    CImagePackage* GetAtlas(int index) const;
+
+private:
+    CImagePackage* NewAtlas();
+
+    int width_;
+    int height_;
+    bool alpha_;
+    std::vector<std::unique_ptr<CImagePackage>> atlases_;
+};
