@@ -1,0 +1,186 @@
+#include "host/desktop_host.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "app/enviroment.h"
+#include "app/game_app.h"
+#include "app/native_bridge.h"
+#include "data/crypt.h"
+#include "engine/core/director.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/message_box.h"
+
+namespace {
+
+// One log line per command: bytes that could break the line or the terminal
+// (control bytes, the separator 0x01 0x02 of a parameter) are written as \xNN.
+std::string Printable(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// A random identifier made on the first run and kept in the storage directory,
+// so the desktop's user id is stable and says nothing about the person.
+std::string UserId(const std::string& dir) {
+    const std::string path = dir + "user.id";
+    std::string id;
+    std::ifstream(path) >> id;
+    if (id.size() == 16) return id;
+    std::random_device random;
+    static const char kHex[] = "0123456789abcdef";
+    id.clear();
+    for (int i = 0; i < 16; ++i) id += kHex[random() & 15];
+    std::ofstream(path) << id << "\n";
+    return id;
+}
+
+}  // namespace
+
+const char* DesktopHost::Usage() {
+    return "       [--storage DIR] [--language CODE] [--verbose]\n";
+}
+
+int DesktopHost::TakeOption(int argc, char** argv, int& i, DesktopHostOptions& options,
+                            std::string& error) {
+    const std::string option = argv[i];
+    if (option == "--verbose") {
+        options.verbose = true;
+        return 1;
+    }
+    if (option != "--storage" && option != "--language") return 0;
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = option + " needs a value";
+        return -1;
+    }
+    const std::string value = argv[++i];
+    if (option == "--storage") {
+        options.storageDir = value;
+        return 1;
+    }
+    // A language code names dictionary files: letters, digits, '-' and '_' only.
+    for (unsigned char c : value) {
+        if (!std::isalnum(c) && c != '-' && c != '_') {
+            error = "bad language code '" + value + "'";
+            return -1;
+        }
+    }
+    options.language = value;
+    return 1;
+}
+
+std::string DesktopHost::DefaultStorageDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/hophome/";
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return std::string(home) + "/.local/share/hophome/";
+    return "./hophome/";
+}
+
+std::string DesktopHost::LanguageFromLocale(const char* locale) {
+    std::string language;
+    for (const char* p = locale ? locale : ""; *p && std::isalpha(static_cast<unsigned char>(*p));
+         ++p)
+        language += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (language.empty() || language == "c" || language == "posix") return "en";
+    return language;
+}
+
+DesktopHost::DesktopHost(DesktopHostOptions options) : options_(std::move(options)) {}
+
+DesktopHost::~DesktopHost() {
+    engine::setMessageBoxSink(nullptr);
+    if (frameHook_) engine::Director::getInstance()->removeFrameStartHook(frameHook_);
+    if (log_) std::fclose(log_);
+}
+
+std::string DesktopHost::LogPath() const {
+    return CEnviroment::Instance()->GetSelfStorageDir() + "host.log";
+}
+
+bool DesktopHost::Start() {
+    storageDir_ = options_.storageDir.empty() ? DefaultStorageDir() : options_.storageDir;
+    if (storageDir_.back() != '/') storageDir_ += '/';
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->createDirectory(storageDir_ + kPackageName)) {
+        std::fprintf(stderr, "hophome: cannot make the storage directory %s\n",
+                     storageDir_.c_str());
+        return false;
+    }
+    language_ =
+        options_.language.empty() ? LanguageFromLocale(std::getenv("LANG")) : options_.language;
+    const std::string self = storageDir_ + kPackageName + "/";
+    const std::string user = UserId(self);
+    NativeSetEnviroment(storageDir_.c_str(), kPackageName, user.c_str(), language_.c_str());
+    // The game writes its options file into the engine's writable directory.
+    files->setWritablePath(self);
+    Crypt::InstallResourceCipher();
+    log_ = std::fopen(LogPath().c_str(), "a");
+    engine::setMessageBoxSink([this](const std::string& message, const std::string& title) {
+        OnHostCommand(message, title);
+    });
+    frameHook_ = engine::Director::getInstance()->addFrameStartHook([this] { DeliverAnswers(); });
+    return true;
+}
+
+bool DesktopHost::Launch(engine::Backend* backend) {
+    if (backend) backend->setDeviceResetHook([] { GameApp::Instance()->OnDeviceReset(); });
+    return GameApp::Instance()->applicationDidFinishLaunching();
+}
+
+void DesktopHost::EnterBackground() {
+    GameApp::Instance()->applicationDidEnterBackground();
+}
+void DesktopHost::EnterForeground() {
+    GameApp::Instance()->applicationWillEnterForeground();
+}
+
+void DesktopHost::Log(const std::string& line) {
+    if (log_) {
+        std::fprintf(log_, "%s\n", line.c_str());
+        std::fflush(log_);
+    }
+    if (options_.verbose) std::printf("host: %s\n", line.c_str());
+}
+
+void DesktopHost::OnHostCommand(const std::string& message, const std::string& title) {
+    Log(title + " " + Printable(message));
+    if (title == "@cmd@") {
+        const std::string command = message.substr(0, message.find("\x01\x02"));
+        if (command == "exit") exitRequested_ = true;
+        if (command == "review") messages_.emplace_back(2, 0);
+    } else if (title == "@download@") {
+        // The payload is address "," path; the desktop has no showcase source
+        // yet, so every download is reported as not done.
+        downloads_.push_back(message.substr(0, message.find(',')));
+    }
+}
+
+void DesktopHost::DeliverAnswers() {
+    std::vector<std::pair<int, int>> messages;
+    messages.swap(messages_);
+    std::vector<std::string> downloads;
+    downloads.swap(downloads_);
+    for (const auto& m : messages) {
+        Log("answer message " + std::to_string(m.first) + " " + std::to_string(m.second));
+        NativeOnMessage(m.first, m.second, "");
+    }
+    for (const auto& url : downloads) {
+        Log("answer download " + Printable(url) + " 0");
+        NativeOnDownloadComplete(url.c_str(), 0);
+    }
+}
