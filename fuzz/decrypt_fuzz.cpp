@@ -1,4 +1,4 @@
-// Deciphers arbitrary bytes as a frame, and round-trips them as a payload.
+// Deciphers arbitrary bytes as a frame, round-trips them as a payload and checks their CRC.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -23,6 +23,16 @@ void check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
+// Bit by bit from the polynomial, against the fast paths of Crc16.
+unsigned short referenceCrc(const uint8_t* p, size_t n) {
+    unsigned crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= unsigned(p[i]) << 8;
+        for (int b = 0; b < 8; ++b) crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+    }
+    return static_cast<unsigned short>(crc);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const unsigned stored = unsigned(frame[n]) << 8 | frame[n + 1];
         check(stored == Crypt::Crc16(frame.get(), n));
     }
+
+    check(Crypt::Crc16(data, len) == referenceCrc(data, size));
 
     const int total = Crypt::bf::GetEncryptLength(len);
     check(total % 8 == 0 && total >= len + 3 && total <= len + 10);
