@@ -8,28 +8,32 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }
 jobs=${HOPHOME_JOBS:-$(nproc)}
 failed=()
-# Tools run during the build (the resource pipeline) are sanitized too.
+# SDL keeps driver allocations for the life of the process; only our own
+# leaks should fail a test.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+# The sanitized builds run their own tools (the resource pipeline) while
+# building; leaks are judged by the tests, not by the build steps.
+build() { ASAN_OPTIONS=detect_leaks=0 bash scripts/build.sh "$@"; }
 
 run_ctest() {  # dir, extra ctest args...
   local dir=$1; shift
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" || failed+=("$dir")
 }
 
-if bash scripts/build.sh build-asan -DHOPHOME_SANITIZE=ON -DHOPHOME_BENCH=OFF; then
+if build build-asan -DHOPHOME_SANITIZE=ON -DHOPHOME_BENCH=OFF; then
   ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan
 else
   failed+=("build-asan")
 fi
 
-if bash scripts/build.sh build-tsan -DHOPHOME_TSAN=ON -DHOPHOME_BENCH=OFF; then
+if build build-tsan -DHOPHOME_TSAN=ON -DHOPHOME_BENCH=OFF; then
   run_ctest build-tsan -L thread --no-tests=ignore
 else
   failed+=("build-tsan")
 fi
 
 if command -v clang++ >/dev/null; then
-  if CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DHOPHOME_FUZZ=ON -DHOPHOME_TESTS=OFF \
+  if CC=clang CXX=clang++ build build-fuzz -DHOPHOME_FUZZ=ON -DHOPHOME_TESTS=OFF \
        -DHOPHOME_RESOURCES=OFF; then
     run_ctest build-fuzz -L fuzz --no-tests=ignore
   else
@@ -39,7 +43,7 @@ else
   echo "clang++ not found: fuzz targets skipped"
 fi
 
-if bash scripts/build.sh build -DHOPHOME_TESTS=ON -DHOPHOME_BENCH=ON; then
+if build build -DHOPHOME_TESTS=ON -DHOPHOME_BENCH=ON; then
   run_ctest build
 else
   failed+=("build")
