@@ -6,6 +6,7 @@
 #include "data/storage_data.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "game/play_scene.h"
 
 namespace {
 std::time_t SystemClock() {
@@ -112,7 +113,7 @@ void CSceneMgr::ShowMainMenu() {
     Transition("main", nullptr);
 }
 void CSceneMgr::ShowPlay() {
-    Transition("play", nullptr);
+    Transition("play", new CPlayScene(this));
 }
 void CSceneMgr::ShowStageClear() {
     Transition("stageclear", nullptr);

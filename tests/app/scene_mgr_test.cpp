@@ -1,4 +1,5 @@
 #include "app/scene_mgr.h"
+#include "game/play_scene.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,7 +69,6 @@ TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
         {0, 0, {{"@analytics_page@", "company"}, {"@cmd@", "hide_ad"}}},
         {1, 0, {}},
         {2, 0, {{"@analytics_page@", "main"}, {"@cmd@", "hide_ad"}}},
-        {3, 0, {{"@analytics_page@", "play"}, {"@cmd@", "hide_ad"}}},
         {4, 2, {{"@analytics_page@", "mode"}, {"@cmd@", "hide_ad"}, {"@cmd@", "show_fullad"}}},
         {5, 0, {{"@analytics_page@", "level"}}},
         {6, 0, {}},
@@ -96,6 +96,13 @@ TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
     EXPECT_EQ(director->getSceneStackSize(), 1u);
     EXPECT_EQ(mgr->GetCurScene(), running);
     EXPECT_TRUE(host.calls.empty());
+    // Code 3 builds the play scene in the running one's place.
+    HostRecorder playHost;
+    mgr->OnSceneEnd(running, 3, 0);
+    director->drawScene(1.0f / 60);
+    EXPECT_EQ(playHost.calls, (std::vector<std::pair<std::string, std::string>>{
+                                  {"@analytics_page@", "play"}, {"@cmd@", "hide_ad"}}));
+    EXPECT_NE(dynamic_cast<CPlayScene*>(mgr->GetCurScene()), nullptr);
     director->endAllScenes();
 }
 
