@@ -1,0 +1,44 @@
+#include "res/icon_with_label.h"
+
+#include "app/screen_scale.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/sprite.h"
+#include "res/image_package_interface.h"
+
+namespace {
+constexpr float kTitleSize = 22.0f;
+constexpr float kTitleDrawnSize = 18.0f;
+}  // namespace
+
+CIconWithLabel* CIconWithLabel::Create(ImagePackageInterface* imagePackage, const std::string& icon,
+                                       const std::string& name, const std::string& data,
+                                       const std::string& font, int width) {
+    auto* node = new CIconWithLabel(imagePackage, icon, name, data, font, width);
+    node->autorelease();
+    return node;
+}
+
+CIconWithLabel::CIconWithLabel(ImagePackageInterface* imagePackage, const std::string& icon,
+                               const std::string& name, const std::string& data,
+                               const std::string& font, int width)
+    : data_(data) {
+    sprite_ = imagePackage ? imagePackage->CreateSprite(icon) : nullptr;
+    if (!sprite_) return;
+    // The picture's own size: an atlas sprite's texture is the whole atlas.
+    const engine::Size size = sprite_->getContentSize();
+    rect_ = engine::Rect(0, 0, size.width, size.height);
+    addChild(sprite_, 0);
+    label_ = engine::Label::createWithTTF(engine::TTFConfig(font, kTitleSize), name,
+                                          engine::TextHAlignment::CENTER, width);
+    if (label_) {
+        label_->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        sprite_->addChild(label_);
+        label_->setPosition(engine::Vec2(size.width / 2, -5));
+        label_->setScale(kTitleDrawnSize / kTitleSize);
+    }
+    ApplyScreenScale(this);
+}
+
+bool CIconWithLabel::IsIn(const engine::Vec2& point) const {
+    return IsOk() && rect_.containsPoint(point);
+}
