@@ -7,6 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "game/play_scene.h"
+#include "res/start_scene.h"
 
 namespace {
 std::time_t SystemClock() {
@@ -104,7 +105,7 @@ void CSceneMgr::Transition(const char* page, engine::Scene* scene) {
 // arrive; until a scene exists its transition still reports its page and
 // switches the advert, and the running scene stays.
 void CSceneMgr::ShowStart() {
-    Transition("start", nullptr);
+    Transition("start", new CStartScene(this));
 }
 void CSceneMgr::ShowCompany() {
     Transition("company", nullptr);
