@@ -1,8 +1,34 @@
 #include "game/level_launch.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "app/enviroment.h"
+#include "app/gdata.h"
+#include "app/scene_mgr.h"
+#include "data/ini.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "game/level_reader.h"
+
+namespace {
+
+// One section of the resource list; a record without a name ends it.
+int loadSheets(CSection* section) {
+    if (!section) return -1;
+    int requested = 0;
+    for (CRecord* rec = section->First(); rec; rec = section->Next()) {
+        std::string name = rec->ToString("name");
+        if (name.empty()) break;
+        std::string format = rec->ToString("format");
+        if (format.empty()) format = "png";
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            name + ".plist.cpt", name + "." + format + ".cpt");
+        ++requested;
+    }
+    return requested;
+}
+
+}  // namespace
 
 bool ParseLevelLaunch(const std::string& arg, LevelLaunch* out, std::string* error) {
     auto fail = [error](const std::string& message) {
@@ -33,4 +59,19 @@ bool ParseLevelLaunch(const std::string& arg, LevelLaunch* out, std::string* err
                     std::to_string(LevelReader::kLevelsPerMode));
     if (out) *out = {mode, level - 1};
     return true;
+}
+
+int LoadLevelSheets() {
+    CIni list("res.txt");
+    int total = std::max(0, loadSheets(list.GetSection("resource")));
+    int language = loadSheets(list.GetSection(CEnviroment::Instance()->GetLanguage()));
+    if (language < 0) language = loadSheets(list.GetSection("en"));
+    return total + std::max(0, language);
+}
+
+void StartLevel(const LevelLaunch& launch) {
+    LoadLevelSheets();
+    CGData::Instance()->SetMode(launch.mode);
+    CGData::Instance()->SetRound(launch.round);
+    CSceneMgr::Instance()->ShowPlay();
 }

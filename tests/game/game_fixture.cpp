@@ -68,13 +68,17 @@ const std::string& Dir() {
 }
 
 void WriteLevelFile(int mode, const std::string& text) {
+    WriteResource(LevelReader::FileName(mode), text);
+}
+
+void WriteResource(const std::string& name, const std::string& text) {
     Crypt::bf cipher;
     cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
     std::vector<unsigned char> out(
         static_cast<size_t>(Crypt::bf::GetEncryptLength(static_cast<int>(text.size()))));
     int length = 0;
     cipher.Encrypt(text.data(), static_cast<int>(text.size()), out.data(), length);
-    std::ofstream file(Dir() + LevelReader::FileName(mode) + ".cpt", std::ios::binary);
+    std::ofstream file(Dir() + name + ".cpt", std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), length);
 }
 

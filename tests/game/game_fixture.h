@@ -26,6 +26,8 @@ class Scene;
 // its first answer for good.
 namespace GameFixture {
 
+// Writes the resource name + ".cpt", enciphered as shipped.
+void WriteResource(const std::string& name, const std::string& text);
 // Writes the level file of mode (e.g. "Easy.txt.cpt"), enciphered as shipped.
 void WriteLevelFile(int mode, const std::string& text);
 // The temporary resource folder (ends in '/').

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/enviroment.h"
+#include "app/gdata.h"
+#include "game/game_layer.h"
+#include "game_fixture.h"
+
 TEST(LevelLaunchTest, GoodAndBadArguments) {
     struct Case {
         const char* arg;
@@ -36,4 +41,27 @@ TEST(LevelLaunchTest, GoodAndBadArguments) {
             EXPECT_FALSE(error.empty());
         }
     }
+}
+
+class LevelStartTest : public HeadlessGame {};
+
+TEST_F(LevelStartTest, SheetsOfTheResourceListAndThePlaySceneAtOnce) {
+    CEnviroment::Instance()->Init(GameFixture::Dir().c_str(), "org.hophome.test", "u", "app", "xx");
+    // No "xx" section: the "en" one is used; a record without a name ends
+    // its section. The sheets themselves are missing, which loads nothing.
+    GameFixture::WriteResource("res.txt",
+                               "resource {\nname = game\nname = menu, format = jpg\nformat = png\n"
+                               "name = never\n}\nen {\nname = words\n}\n");
+    EXPECT_EQ(LoadLevelSheets(), 3);
+
+    GameFixture::WriteLevelFile(2, "level12 {\nx=2,y=2,type=rabbit\n}\n");
+    LevelLaunch launch;
+    ASSERT_TRUE(ParseLevelLaunch("Hard:12", &launch, nullptr));
+    StartLevel(launch);
+    driver.step();
+    EXPECT_EQ(CGData::Instance()->GetMode(), 2);
+    EXPECT_EQ(CGData::Instance()->GetRound(), 11);
+    ASSERT_NE(Play(), nullptr);
+    EXPECT_EQ(Board()->GetSize(), 8);
+    EXPECT_EQ(Board()->GetRabbits().size(), 1u);
 }
