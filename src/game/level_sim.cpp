@@ -1,0 +1,277 @@
+#include "game/level_sim.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/ini.h"
+
+namespace {
+
+BoardPoint lerp(const BoardPoint& a, const BoardPoint& b, float t) {
+    if (t >= 1.0f) return b;
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+// Progress of an action of `frames` frames after m of them, as the engine's
+// interval actions compute it.
+float progressAfter(int m, int frames, float seconds) {
+    if (m >= frames) return 1.0f;
+    double elapsed = static_cast<double>(m) * static_cast<double>(LevelTime::kFrameTime);
+    return static_cast<float>(elapsed / static_cast<double>(seconds));
+}
+
+}  // namespace
+
+// --- LevelBoard ----------------------------------------------------------------
+
+LevelBoard LevelBoard::FromSection(CSection* section, int n) {
+    LevelBoard b;
+    b.n = n;
+    b.records = LevelReader::Apply(section, n, b.loaded, [&b](const WolfRecord& w) {
+        b.wolves.push_back(w);
+        b.wolfFirstSteps.push_back(BoardRules::WolfNextStep(b.loaded, w.cell, w.dir));
+    });
+    for (const WolfRecord& w : b.wolves) {
+        BoardRules::WolfStep full = BoardRules::WolfNextStep(b.loaded, w.cell, w.dir);
+        const BoardRules::WolfStep& first = b.wolfFirstSteps[b.wolfFirstStepAgrees.size()];
+        b.wolfFirstStepAgrees.push_back(full.moves == first.moves && full.dir == first.dir &&
+                                        full.to == first.to);
+    }
+    b.statics = b.loaded;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            int code = b.loaded.At(r, c);
+            if (code == BoardGrid::Rabbit) b.rabbits.push_back({r, c});
+            if (code == BoardGrid::Home) b.houses.push_back({r, c});
+            if (code == BoardGrid::Trap) ++b.traps;
+            if (code == BoardGrid::Roadblock) ++b.roadblocks;
+            if (code == BoardGrid::Rabbit || code == BoardGrid::Wolf)
+                b.statics.Set(r, c, BoardGrid::Empty);
+        }
+    return b;
+}
+
+// --- LevelTime -------------------------------------------------------------------
+
+int LevelTime::FramesFor(float seconds) {
+    const double dt = static_cast<double>(kFrameTime);
+    const double d = static_cast<double>(seconds);
+    int k = 0;
+    while (static_cast<double>(k) * dt + 1e-6 < d) ++k;
+    return k < 1 ? 1 : k;
+}
+
+int LevelTime::RabbitCellFrames() {
+    static const int frames = FramesFor(BoardRules::kStepTime);
+    return frames;
+}
+
+// --- WolfPatrol ------------------------------------------------------------------
+
+WolfPatrol::WolfPatrol(const LevelBoard& board, int wolf, int frames) {
+    if (frames < 0) frames = 0;
+    const WolfRecord& rec = board.wolves[static_cast<size_t>(wolf)];
+    const float seconds = BoardRules::kStepTime * rec.speed;
+    stepFrames_ = LevelTime::FramesFor(seconds);
+    positions_.reserve(static_cast<size_t>(frames) + 1);
+    arrivalIndex_.assign(static_cast<size_t>(frames) + 1, -1);
+
+    // The wolf walks on its own copy of the loaded grid: what it writes there
+    // (6 where it arrives, 0 where it left) never closes or opens its way.
+    BoardGrid grid = board.loaded;
+    BoardCell at = rec.cell;
+    BoardPoint here = BoardRules::PointByCell(board.n, at);
+    positions_.push_back(here);
+    BoardRules::WolfStep step = board.wolfFirstSteps[static_cast<size_t>(wolf)];
+    while (static_cast<int>(positions_.size()) <= frames) {
+        if (!step.moves) {
+            positions_.push_back(here);
+            continue;
+        }
+        BoardPoint there = BoardRules::PointByCell(board.n, step.to);
+        int walked = 0;
+        for (; walked < stepFrames_ && static_cast<int>(positions_.size()) <= frames; ++walked)
+            positions_.push_back(
+                lerp(here, there, progressAfter(walked + 1, stepFrames_, seconds)));
+        if (walked < stepFrames_) break;  // the horizon cut the step short
+        const int arrivalFrame = static_cast<int>(positions_.size()) - 1;
+        arrivalIndex_[static_cast<size_t>(arrivalFrame)] = static_cast<int>(arrivals_.size());
+        arrivals_.push_back({arrivalFrame, at, step.to});
+        BoardRules::WolfArrive(grid, at, step.to);
+        at = step.to;
+        here = there;
+        step = BoardRules::WolfNextStep(grid, at, step.dir);
+    }
+}
+
+const WolfPatrol::Arrival* WolfPatrol::ArrivalAt(int frame) const {
+    if (frame < 0 || frame > Frames()) return nullptr;
+    int i = arrivalIndex_[static_cast<size_t>(frame)];
+    return i < 0 ? nullptr : &arrivals_[static_cast<size_t>(i)];
+}
+
+// --- LevelClock ------------------------------------------------------------------
+
+LevelClock::LevelClock(const LevelBoard& board, int frames) : n_(board.n), frames_(frames) {
+    for (size_t w = 0; w < board.wolves.size(); ++w) {
+        patrols_.emplace_back(board, static_cast<int>(w), frames);
+        std::vector<BoardCell> track{board.wolves[w].cell};
+        for (const auto& a : patrols_.back().Arrivals()) {
+            if (std::find(track.begin(), track.end(), a.arrived) == track.end())
+                track.push_back(a.arrived);
+            // A patrol repeats once the wolf is back where it started.
+            if (track.size() > static_cast<size_t>(2 * BoardGrid::kMaxSize)) break;
+        }
+        tracks_.push_back(std::move(track));
+    }
+}
+
+bool LevelClock::NeverNear(const BoardCell& cell) const {
+    for (const auto& track : tracks_)
+        if (std::find(track.begin(), track.end(), cell) != track.end()) return false;
+    return true;
+}
+
+bool LevelClock::Safe(const BoardPoint& p, const BoardCell& a, const BoardCell& b,
+                      int frame) const {
+    for (const WolfPatrol& w : patrols_) {
+        const BoardPoint& q = w.At(frame);
+        if (std::fabs(p.x - q.x) <= kReachX && std::fabs(p.y - q.y) <= kReachY) return false;
+        if (const WolfPatrol::Arrival* arr = w.ArrivalAt(frame)) {
+            if (arr->left == a || arr->left == b || arr->arrived == a || arr->arrived == b)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool LevelClock::RestSafe(const BoardCell& cell, int frame) const {
+    if (patrols_.empty() || NeverNear(cell)) return true;
+    return Safe(BoardRules::PointByCell(n_, cell), cell, cell, frame);
+}
+
+bool LevelClock::StepSafe(const BoardCell& from, DIRENTION dir, int start) const {
+    BoardCell to = BoardRules::Neighbour(from, dir);
+    if (patrols_.empty() || (NeverNear(from) && NeverNear(to))) return true;
+    const int frames = LevelTime::RabbitCellFrames();
+    const BoardPoint a = BoardRules::PointByCell(n_, from);
+    const BoardPoint b = BoardRules::PointByCell(n_, to);
+    for (int m = 0; m <= frames; ++m) {
+        BoardPoint p = lerp(a, b, progressAfter(m, frames, BoardRules::kStepTime));
+        // On the arrival frame the rabbit's mark moves from one cell to the next.
+        if (!Safe(p, from, m == frames ? to : from, start + m)) return false;
+    }
+    return true;
+}
+
+// --- Playing swipes ----------------------------------------------------------------
+
+int LevelPlay::ClockSeconds() const {
+    const int frames = endFrame - firstSwipeFrame;
+    return (frames + LevelTime::kFramesPerSecond - 1) / LevelTime::kFramesPerSecond;
+}
+
+const char* LevelPlay::ResultName(Result r) {
+    switch (r) {
+        case Won:
+            return "won";
+        case Caught:
+            return "caught by a wolf";
+        case Trapped:
+            return "fell into a trap";
+        case NotWon:
+            return "not won";
+        case Refused:
+            return "swipe refused";
+    }
+    return "?";
+}
+
+int FramesNeeded(const LevelBoard& board, const std::vector<LevelSwipe>& swipes) {
+    int frames = 1;
+    for (const LevelSwipe& s : swipes)
+        frames += s.waitFrames + board.n * LevelTime::RabbitCellFrames();
+    return frames;
+}
+
+LevelPlay PlaySwipes(const LevelBoard& board, const LevelClock& clock,
+                     const std::vector<LevelSwipe>& swipes) {
+    LevelPlay play;
+    BoardGrid grid = board.loaded;
+    // Wolves' marks are grass to a rabbit; only the rabbits' and houses' matter.
+    for (int r = 0; r < board.n; ++r)
+        for (int c = 0; c < board.n; ++c)
+            if (grid.At(r, c) == BoardGrid::Wolf) grid.Set(r, c, BoardGrid::Empty);
+    std::vector<BoardCell> at = board.rabbits;
+    std::vector<bool> home(at.size(), false);
+    int homeCount = 0;
+    int frame = 0;
+    const int cellFrames = LevelTime::RabbitCellFrames();
+
+    auto restingSafe = [&](int f, int except) {
+        for (size_t i = 0; i < at.size(); ++i)
+            if (!home[i] && static_cast<int>(i) != except && !clock.RestSafe(at[i], f))
+                return false;
+        return true;
+    };
+
+    for (size_t s = 0; s < swipes.size(); ++s) {
+        const LevelSwipe& sw = swipes[s];
+        play.failedSwipe = static_cast<int>(s);
+        for (int w = 0; w < sw.waitFrames; ++w) {
+            ++frame;
+            if (!restingSafe(frame, -1)) {
+                play.result = LevelPlay::Caught;
+                play.endFrame = frame;
+                return play;
+            }
+        }
+        if (sw.rabbit < 0 || sw.rabbit >= static_cast<int>(at.size()) ||
+            home[static_cast<size_t>(sw.rabbit)] || !IsDirention(sw.dir)) {
+            play.result = LevelPlay::Refused;
+            play.endFrame = frame;
+            return play;
+        }
+        if (s == 0) play.firstSwipeFrame = frame;
+        ++play.swipes;
+        const size_t r = static_cast<size_t>(sw.rabbit);
+        BoardCell next;
+        while (BoardRules::RabbitNextStep(grid, at[r], sw.dir, &next)) {
+            const int start = frame;
+            for (int m = 1; m <= cellFrames; ++m) {
+                ++frame;
+                if (!restingSafe(frame, sw.rabbit)) {
+                    play.result = LevelPlay::Caught;
+                    play.endFrame = frame;
+                    return play;
+                }
+            }
+            if (!clock.StepSafe(at[r], sw.dir, start)) {
+                play.result = LevelPlay::Caught;
+                play.endFrame = frame;
+                return play;
+            }
+            BoardRules::Arrival arrival = BoardRules::RabbitArrive(grid, at[r], next);
+            at[r] = next;
+            if (arrival == BoardRules::Arrival::Trap) {
+                play.result = LevelPlay::Trapped;
+                play.endFrame = frame;
+                return play;
+            }
+            if (arrival == BoardRules::Arrival::Home) {
+                home[r] = true;
+                if (++homeCount == static_cast<int>(at.size())) {
+                    play.result = LevelPlay::Won;
+                    play.endFrame = frame;
+                    play.failedSwipe = -1;
+                    return play;
+                }
+                break;
+            }
+        }
+    }
+    play.result = LevelPlay::NotWon;
+    play.endFrame = frame;
+    play.failedSwipe = static_cast<int>(swipes.size()) - 1;
+    return play;
+}

@@ -1,0 +1,411 @@
+#include "game/level_solver.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kCellBits = 7;
+constexpr int kCountShift = 8;
+constexpr int kCellsShift = 12;
+constexpr int kMaxRabbits = 7;
+constexpr int kMaxHouses = 8;
+
+int cellIndex(const BoardCell& c) {
+    return c.row * BoardGrid::kMaxSize + c.col;
+}
+BoardCell cellAt(int index) {
+    return {index / BoardGrid::kMaxSize, index % BoardGrid::kMaxSize};
+}
+
+// A fixed-width bit set over the quanta of the horizon.
+struct Bits {
+    std::vector<uint64_t> w;
+    explicit Bits(int n = 0) : w(static_cast<size_t>((n + 63) / 64), 0) {}
+    bool get(int i) const { return (w[static_cast<size_t>(i) >> 6] >> (i & 63)) & 1u; }
+    void set(int i) { w[static_cast<size_t>(i) >> 6] |= uint64_t(1) << (i & 63); }
+    bool any() const {
+        for (uint64_t x : w)
+            if (x) return true;
+        return false;
+    }
+    void clear() { std::fill(w.begin(), w.end(), 0); }
+    // this |= other shifted towards lower indices by s (bit i gets bit i + s).
+    void orShiftedDown(const Bits& o, int s) {
+        const size_t words = w.size();
+        const size_t ws = static_cast<size_t>(s) >> 6;
+        const int bs = s & 63;
+        for (size_t i = 0; i < words; ++i) {
+            size_t j = i + ws;
+            if (j >= words) break;
+            uint64_t v = o.w[j] >> bs;
+            if (bs && j + 1 < words) v |= o.w[j + 1] << (64 - bs);
+            w[i] |= v;
+        }
+    }
+};
+
+}  // namespace
+
+LevelSolver::LevelSolver(const LevelBoard& board) : board_(board) {}
+
+int LevelSolver::rabbitCount(uint64_t key) {
+    return static_cast<int>((key >> kCountShift) & 0xF);
+}
+
+int LevelSolver::rabbitCell(uint64_t key, int i) {
+    return static_cast<int>((key >> (kCellsShift + kCellBits * i)) & 0x7F);
+}
+
+uint64_t LevelSolver::makeKey(uint32_t houseMask, std::vector<int>& cells) {
+    std::sort(cells.begin(), cells.end());
+    uint64_t key = houseMask & 0xFFu;
+    key |= static_cast<uint64_t>(cells.size()) << kCountShift;
+    for (size_t i = 0; i < cells.size(); ++i)
+        key |= static_cast<uint64_t>(cells[i]) << (kCellsShift + kCellBits * i);
+    return key;
+}
+
+uint64_t LevelSolver::startKey() const {
+    std::vector<int> cells;
+    for (const BoardCell& c : board_.rabbits) cells.push_back(cellIndex(c));
+    return makeKey(0, cells);
+}
+
+void LevelSolver::movesOf(uint64_t key, std::vector<Move>& out) const {
+    out.clear();
+    const int count = rabbitCount(key);
+    BoardGrid grid = board_.statics;
+    for (int i = 0; i < count; ++i) grid.Set(cellAt(rabbitCell(key, i)), BoardGrid::Rabbit);
+    for (size_t h = 0; h < board_.houses.size(); ++h)
+        if (houseTaken(key, static_cast<int>(h))) grid.Set(board_.houses[h], BoardGrid::Blocked);
+    for (int i = 0; i < count; ++i) {
+        for (int d = DIR_LEFT; d <= DIR_DOWN; ++d) {
+            BoardGrid g = grid;
+            const BoardCell from = cellAt(rabbitCell(key, i));
+            BoardRules::SlideResult slide = BoardRules::Slide(g, from, static_cast<DIRENTION>(d));
+            if (slide.steps == 0) continue;
+            Move m{};
+            m.cell = static_cast<uint8_t>(cellIndex(from));
+            m.dir = static_cast<uint8_t>(d);
+            m.steps = static_cast<uint8_t>(slide.steps);
+            m.trap = slide.outcome == BoardRules::Arrival::Trap;
+            std::vector<int> cells;
+            uint32_t mask = static_cast<uint32_t>(key & 0xFFu);
+            for (int j = 0; j < count; ++j)
+                if (j != i) cells.push_back(rabbitCell(key, j));
+            if (slide.outcome == BoardRules::Arrival::Home) {
+                for (size_t h = 0; h < board_.houses.size(); ++h)
+                    if (board_.houses[h] == slide.end) mask |= 1u << h;
+            } else {
+                cells.push_back(cellIndex(slide.end));
+            }
+            m.to = makeKey(mask, cells);
+            out.push_back(m);
+        }
+    }
+}
+
+LevelSolver::Exploration LevelSolver::Explore() const {
+    Exploration ex;
+    if (board_.rabbits.empty() || static_cast<int>(board_.rabbits.size()) > kMaxRabbits ||
+        static_cast<int>(board_.houses.size()) > kMaxHouses)
+        return ex;
+    std::unordered_map<uint64_t, int> ids;
+    std::vector<uint64_t> keys;
+    std::vector<int> depth;
+    std::vector<std::vector<int>> preds;
+    std::vector<int> goals;
+    ids[startKey()] = 0;
+    keys.push_back(startKey());
+    depth.push_back(0);
+    preds.emplace_back();
+    std::vector<Move> moves;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (rabbitCount(keys[i]) == 0) {
+            goals.push_back(static_cast<int>(i));
+            if (ex.optimum < 0) ex.optimum = depth[i];
+            continue;
+        }
+        movesOf(keys[i], moves);
+        for (const Move& m : moves) {
+            if (m.trap) {
+                ++ex.trapMoves;
+                continue;
+            }
+            auto it = ids.find(m.to);
+            int id;
+            if (it == ids.end()) {
+                id = static_cast<int>(keys.size());
+                ids.emplace(m.to, id);
+                keys.push_back(m.to);
+                depth.push_back(depth[i] + 1);
+                preds.emplace_back();
+            } else {
+                id = it->second;
+            }
+            preds[static_cast<size_t>(id)].push_back(static_cast<int>(i));
+        }
+    }
+    ex.positions = static_cast<int>(keys.size());
+    ex.solvable = !goals.empty();
+    std::vector<bool> alive(keys.size(), false);
+    std::vector<int> stack = goals;
+    for (int g : goals) alive[static_cast<size_t>(g)] = true;
+    while (!stack.empty()) {
+        int s = stack.back();
+        stack.pop_back();
+        for (int p : preds[static_cast<size_t>(s)])
+            if (!alive[static_cast<size_t>(p)]) {
+                alive[static_cast<size_t>(p)] = true;
+                stack.push_back(p);
+            }
+    }
+    ex.deadEnds = static_cast<int>(std::count(alive.begin(), alive.end(), false));
+    return ex;
+}
+
+std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
+                                              const std::vector<int>& startFrames) const {
+    // The moves name cells; the game names rabbits by their board order, so
+    // the rabbits are followed through the play.
+    std::vector<BoardCell> at = board_.rabbits;
+    std::vector<LevelSwipe> out;
+    int runEnd = 0;
+    BoardGrid grid = board_.statics;
+    for (const BoardCell& c : at) grid.Set(c, BoardGrid::Rabbit);
+    for (size_t k = 0; k < moves.size(); ++k) {
+        const BoardCell from = cellAt(moves[k].cell);
+        int who = -1;
+        for (size_t r = 0; r < at.size(); ++r)
+            if (at[r] == from) who = static_cast<int>(r);
+        BoardRules::SlideResult slide =
+            BoardRules::Slide(grid, from, static_cast<DIRENTION>(moves[k].dir));
+        at[static_cast<size_t>(who)] =
+            slide.outcome == BoardRules::Arrival::Home ? BoardCell(-100, -100) : slide.end;
+        LevelSwipe s;
+        s.rabbit = who;
+        s.dir = static_cast<DIRENTION>(moves[k].dir);
+        s.waitFrames = startFrames[k] - runEnd;
+        runEnd = startFrames[k] + slide.steps * LevelTime::RabbitCellFrames();
+        out.push_back(s);
+    }
+    return out;
+}
+
+LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames) const {
+    Solution sol;
+    if (board_.rabbits.empty() || static_cast<int>(board_.rabbits.size()) > kMaxRabbits ||
+        static_cast<int>(board_.houses.size()) > kMaxHouses)
+        return sol;
+    const bool wolves = !board_.wolves.empty();
+    if (!wolves) horizon = 1;  // time plays no part: one moment per position
+    horizon = std::max(1, std::min(horizon, kMaxHorizon));
+    const int q = LevelTime::kQuantumFrames;
+    const int cellQ = LevelTime::RabbitCellFrames() / q;
+    const int maxRun = cellQ * BoardGrid::kMaxSize;
+
+    // Danger tables per cell (rest) and per cell and direction (one step),
+    // one bit per quantum of the horizon.
+    const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
+    std::vector<Bits> restDanger, stepDanger;
+    std::vector<bool> restQuiet(static_cast<size_t>(cells), true);
+    std::vector<bool> stepQuiet(static_cast<size_t>(cells) * 4, true);
+    LevelClock clock(board_, wolves ? (horizon + maxRun + 2) * q : 0);
+    if (wolves) {
+        restDanger.assign(static_cast<size_t>(cells), Bits(horizon + maxRun));
+        stepDanger.assign(static_cast<size_t>(cells) * 4, Bits(horizon + maxRun));
+        for (int r = 1; r < board_.n - 1; ++r)
+            for (int c = 1; c < board_.n - 1; ++c) {
+                const BoardCell cell(r, c);
+                const int ci = cellIndex(cell);
+                if (!clock.NeverNear(cell)) {
+                    restQuiet[static_cast<size_t>(ci)] = false;
+                    for (int t = 0; t < horizon + maxRun; ++t)
+                        for (int f = t * q; f <= (t + 1) * q; ++f)
+                            if (!clock.RestSafe(cell, f)) {
+                                restDanger[static_cast<size_t>(ci)].set(t);
+                                break;
+                            }
+                }
+                for (int d = 0; d < 4; ++d) {
+                    const BoardCell to = BoardRules::Neighbour(cell, d);
+                    if (clock.NeverNear(cell) && clock.NeverNear(to)) continue;
+                    stepQuiet[static_cast<size_t>(ci) * 4 + d] = false;
+                    for (int t = 0; t < horizon + maxRun; ++t)
+                        if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), t * q))
+                            stepDanger[static_cast<size_t>(ci) * 4 + d].set(t);
+                }
+            }
+    }
+
+    struct Node {
+        uint64_t key;
+        Bits reached;
+        Bits frontier;
+        std::vector<uint32_t>
+            parent;  // per quantum: (from node << 6 | move << 1 | 1), or 1 = waited
+        std::vector<Move> moves;
+        bool expanded = false;
+    };
+    std::vector<Node> nodes;
+    std::unordered_map<uint64_t, int> ids;
+    auto nodeOf = [&](uint64_t key) {
+        auto it = ids.find(key);
+        if (it != ids.end()) return it->second;
+        int id = static_cast<int>(nodes.size());
+        ids.emplace(key, id);
+        Node n;
+        n.key = key;
+        n.reached = Bits(horizon);
+        n.frontier = Bits(horizon);
+        n.parent.assign(static_cast<size_t>(horizon), 0);
+        nodes.push_back(std::move(n));
+        return id;
+    };
+    auto restSafeAt = [&](uint64_t key, int t) {
+        if (!wolves) return true;
+        for (int i = 0; i < rabbitCount(key); ++i) {
+            int ci = rabbitCell(key, i);
+            if (!restQuiet[static_cast<size_t>(ci)] && restDanger[static_cast<size_t>(ci)].get(t))
+                return false;
+        }
+        return true;
+    };
+    // Waiting: each newly reached moment reaches the next ones while every
+    // rabbit out is safe where it stands.
+    auto closeWaits = [&](int id, std::vector<int>& fresh) {
+        Node& n = nodes[static_cast<size_t>(id)];
+        for (int t : fresh) {
+            for (int u = t; u + 1 < horizon; ++u) {
+                if (n.reached.get(u + 1) || !restSafeAt(n.key, u)) break;
+                n.reached.set(u + 1);
+                n.frontier.set(u + 1);
+                n.parent[static_cast<size_t>(u + 1)] = 1;
+                ++sol.nodes;
+            }
+        }
+    };
+
+    int start = nodeOf(startKey());
+    nodes[static_cast<size_t>(start)].reached.set(0);
+    nodes[static_cast<size_t>(start)].frontier.set(0);
+    nodes[static_cast<size_t>(start)].parent[0] = 1;
+    {
+        std::vector<int> fresh{0};
+        closeWaits(start, fresh);
+    }
+    // No swipe before the first frame has been shown.
+    std::vector<int> active{start};
+    int goal = -1, goalTime = -1;
+    for (int layer = 0; !active.empty() && goal < 0; ++layer) {
+        std::vector<int> next;
+        std::vector<std::pair<int, std::vector<int>>> arrivals;
+        for (int id : active) {
+            Node& n = nodes[static_cast<size_t>(id)];
+            Bits frontier = n.frontier;
+            n.frontier.clear();
+            if (rabbitCount(n.key) == 0) continue;
+            if (!n.expanded) {
+                movesOf(n.key, n.moves);
+                n.expanded = true;
+            }
+            const uint64_t key = n.key;
+            const std::vector<Move> moves = n.moves;  // nodes may grow below
+            for (size_t mi = 0; mi < moves.size(); ++mi) {
+                const Move& m = moves[mi];
+                if (m.trap) continue;
+                const int dur = wolves ? m.steps * cellQ : 0;
+                Bits unsafe(horizon + maxRun);
+                if (wolves) {
+                    BoardCell c = cellAt(m.cell);
+                    for (int s = 0; s < m.steps; ++s) {
+                        size_t si = static_cast<size_t>(cellIndex(c)) * 4 + m.dir;
+                        if (!stepQuiet[si]) unsafe.orShiftedDown(stepDanger[si], s * cellQ);
+                        c = BoardRules::Neighbour(c, m.dir);
+                    }
+                    for (int i = 0; i < rabbitCount(key); ++i) {
+                        int ci = rabbitCell(key, i);
+                        if (ci == m.cell || restQuiet[static_cast<size_t>(ci)]) continue;
+                        for (int s = 0; s < dur; ++s)
+                            unsafe.orShiftedDown(restDanger[static_cast<size_t>(ci)], s);
+                    }
+                }
+                std::vector<int> fresh;
+                int to = -1;
+                for (int t = 0; t < horizon; ++t) {
+                    if (!frontier.get(t) || (wolves && (t == 0 || unsafe.get(t)))) continue;
+                    const int arrive = t + dur;
+                    if (arrive >= horizon) break;
+                    if (to < 0) to = nodeOf(m.to);
+                    Node& dst = nodes[static_cast<size_t>(to)];
+                    if (dst.reached.get(arrive)) continue;
+                    // Not in its frontier yet: a node later in this layer
+                    // must not expand a moment that took one swipe more.
+                    dst.reached.set(arrive);
+                    dst.parent[static_cast<size_t>(arrive)] =
+                        (static_cast<uint32_t>(id) << 6) | (static_cast<uint32_t>(mi) << 1);
+                    ++sol.nodes;
+                    fresh.push_back(arrive);
+                    if (!wolves) break;  // one moment is all there is
+                }
+                if (to >= 0 && !fresh.empty()) arrivals.emplace_back(to, std::move(fresh));
+            }
+        }
+        for (auto& a : arrivals) {
+            Node& dst = nodes[static_cast<size_t>(a.first)];
+            if (rabbitCount(dst.key) == 0) {
+                int t = *std::min_element(a.second.begin(), a.second.end());
+                if (goal < 0 || t < goalTime) {
+                    goal = a.first;
+                    goalTime = t;
+                }
+                continue;
+            }
+            for (int t : a.second) dst.frontier.set(t);
+            closeWaits(a.first, a.second);
+            next.push_back(a.first);
+        }
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        active.swap(next);
+    }
+    if (goal < 0) return sol;
+
+    // Walk the parents back: waits step one quantum back, swipes to the
+    // moment they were made.
+    std::vector<Move> moves;
+    std::vector<int> startQuanta;
+    int id = goal, t = goalTime;
+    while (true) {
+        uint32_t p = nodes[static_cast<size_t>(id)].parent[static_cast<size_t>(t)];
+        if (p == 1) {
+            if (t == 0) break;
+            --t;
+            continue;
+        }
+        int from = static_cast<int>(p >> 6);
+        const Move& m = nodes[static_cast<size_t>(from)].moves[(p >> 1) & 31u];
+        t -= wolves ? m.steps * cellQ : 0;
+        moves.push_back(m);
+        startQuanta.push_back(t);
+        id = from;
+    }
+    std::reverse(moves.begin(), moves.end());
+    std::reverse(startQuanta.begin(), startQuanta.end());
+    std::vector<int> startFrames;
+    if (wolves) {
+        for (int s : startQuanta) startFrames.push_back(s * q);
+    } else {
+        int frame = 0;
+        for (const Move& m : moves) {
+            frame += pauseFrames;
+            startFrames.push_back(frame);
+            frame += m.steps * LevelTime::RabbitCellFrames();
+        }
+    }
+    sol.steps = toSwipes(moves, startFrames);
+    sol.swipes = static_cast<int>(sol.steps.size());
+    sol.solved = true;
+    return sol;
+}

@@ -1,0 +1,72 @@
+// The fewest swipes that win a level, found by breadth-first search.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/level_sim.h"
+
+// LevelSolver searches the positions a level can reach. A position is the
+// set of cells of the rabbits still out (rabbits are interchangeable, so the
+// set is kept sorted and two rabbits swapping places are one position) and
+// which houses are taken; its moves are the swipes of every rabbit in every
+// direction, slid with BoardRules::Slide, minus those that do not move the
+// rabbit or end in a trap.
+//
+// Explore() ignores the wolves and walks the whole graph: the optimum it
+// finds is a lower bound for any play, and the positions from which no win
+// is left are the level's dead ends. Solve() adds time: a node is a position
+// at a moment (in quanta of LevelTime::kQuantumFrames from the level's start,
+// up to a horizon), waiting is a free move to the next quantum while every
+// resting rabbit is safe, and a swipe is taken only when LevelClock says the
+// run and the resting rabbits survive it. So the solution it returns, played
+// as recorded (each swipe after its wait), survives the wolves; among the
+// fewest-swipe solutions it is one that wins soonest.
+class LevelSolver {
+public:
+    struct Exploration {
+        bool solvable = false;
+        int optimum = -1;   // fewest swipes ignoring the wolves
+        int positions = 0;  // positions reachable from the start
+        int deadEnds = 0;   // reachable positions with no win left
+        int trapMoves = 0;  // swipes from reachable positions that end in a trap
+    };
+    struct Solution {
+        bool solved = false;
+        int swipes = -1;
+        std::vector<LevelSwipe> steps;  // rabbit indices in board order
+        int nodes = 0;                  // (position, moment) pairs visited
+    };
+
+    // Horizons in quanta (0.1 s): a level must be won within it.
+    static constexpr int kDefaultHorizon = 600;
+    static constexpr int kMaxHorizon = 4000;
+
+    explicit LevelSolver(const LevelBoard& board);
+
+    Exploration Explore() const;
+    // With no wolves on the board, every swipe is made after pauseFrames
+    // (a player's pause; time then plays no part). With wolves the waits are
+    // whatever survival needs, the first at least one frame after the start.
+    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18) const;
+
+private:
+    struct Move {
+        uint64_t to;   // the position after the swipe
+        uint8_t cell;  // the moving rabbit's cell (row * 9 + column)
+        uint8_t dir;
+        uint8_t steps;  // cells run
+        bool trap;      // the run ends in a trap (not a move of the graph)
+    };
+    uint64_t startKey() const;
+    void movesOf(uint64_t key, std::vector<Move>& out) const;
+    // Rabbit cells of a position, and whether house h is taken.
+    static int rabbitCount(uint64_t key);
+    static int rabbitCell(uint64_t key, int i);
+    static bool houseTaken(uint64_t key, int h) { return (key >> h) & 1u; }
+    static uint64_t makeKey(uint32_t houseMask, std::vector<int>& cells);
+    std::vector<LevelSwipe> toSwipes(const std::vector<Move>& moves,
+                                     const std::vector<int>& startFrames) const;
+
+    const LevelBoard& board_;
+};

@@ -1,0 +1,247 @@
+// The level timing model, the solver and the checker on small boards.
+#include "game/level_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/ini.h"
+#include "game/level_check.h"
+#include "game/level_sim.h"
+
+namespace {
+
+// A board of mode (its size) from level records.
+struct Level {
+    CIni doc;
+    LevelBoard board;
+    Level(int mode, const std::string& records) {
+        std::string text = "level1 {\n" + records + "\n}\n";
+        doc.Load(text.data(), static_cast<int>(text.size()));
+        board = LevelBoard::FromSection(doc.GetSection("level1"), BoardGrid::SizeForMode(mode));
+    }
+    CSection* Section() { return doc.GetSection("level1"); }
+};
+
+LevelPlay play(const LevelBoard& b, const std::vector<LevelSwipe>& s) {
+    LevelClock clock(b, FramesNeeded(b, s));
+    return PlaySwipes(b, clock, s);
+}
+
+}  // namespace
+
+TEST(LevelTimeTest, FramesMatchTheEngineAtOneSixtieth) {
+    EXPECT_EQ(LevelTime::FramesFor(0.8f), 48);
+    EXPECT_EQ(LevelTime::RabbitCellFrames(), 48);
+    EXPECT_EQ(LevelTime::FramesFor(0.8f * 2.0f), 96);
+    EXPECT_EQ(LevelTime::FramesFor(0.8f * 1.5f), 72);
+    EXPECT_EQ(LevelTime::FramesFor(0.8f * 1.25f), 60);
+}
+
+TEST(WolfPatrolTest, ShuttlesBetweenTheTreesAtItsOwnPace) {
+    // Row 2 of the 6-cell board: columns 1..4 are open.
+    Level l(0, "x=2,y=2,type=wolf,dir=right,speed=2");
+    WolfPatrol w(l.board, 0, 2000);
+    EXPECT_EQ(w.StepFrames(), 96);
+    ASSERT_GE(w.Arrivals().size(), 6u);
+    const BoardCell expect[] = {{2, 3}, {2, 4}, {2, 3}, {2, 2}, {2, 1}, {2, 2}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(w.Arrivals()[i].frame, 96 * (i + 1)) << i;
+        EXPECT_EQ(w.Arrivals()[i].arrived, expect[i]) << i;
+    }
+    EXPECT_EQ(w.At(96), BoardRules::PointByCell(6, {2, 3}));
+    EXPECT_EQ(w.At(48).x, (BoardRules::PointByCell(6, {2, 2}).x + w.At(96).x) / 2);
+
+    // A wolf read before the roadblock beside it takes its first step into
+    // that cell, as the game does; the checker's flag says so.
+    Level early(0, "x=2,y=2,type=wolf,dir=right\nx=2,y=3,type=roadblock");
+    EXPECT_FALSE(early.board.wolfFirstStepAgrees[0]);
+    Level late(0, "x=2,y=3,type=roadblock\nx=2,y=2,type=wolf,dir=right");
+    EXPECT_TRUE(late.board.wolfFirstStepAgrees[0]);
+    EXPECT_EQ(late.board.wolfFirstSteps[0].dir, DIR_LEFT);
+}
+
+TEST(LevelSolverTest, FewestSwipesWithoutWolves) {
+    struct Case {
+        const char* what;
+        const char* records;
+        int optimum;
+    } cases[] = {
+        {"straight in", "x=4,y=1,type=rabbit\nx=4,y=4,type=home", 1},
+        // Right stops at the tree (column 4), then up into the house.
+        {"round the corner", "x=4,y=1,type=rabbit\nx=1,y=4,type=home", 2},
+        // The house on the border ring is reached by sliding off the edge.
+        {"border house", "x=2,y=2,type=rabbit\nx=2,y=5,type=home", 1},
+        // The trap on the straight way must be gone round.
+        // Right runs into the trap, so: up, right, down.
+        {"trap in the way", "x=4,y=1,type=rabbit\nx=4,y=3,type=trap\nx=3,y=4,type=home", 3},
+        {"walled in",
+         "x=2,y=2,type=rabbit\nx=1,y=2,type=roadblock\nx=3,y=2,type=roadblock\n"
+         "x=2,y=1,type=roadblock\nx=2,y=3,type=roadblock\nx=4,y=4,type=home",
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level l(0, c.records);
+        LevelSolver solver(l.board);
+        LevelSolver::Exploration ex = solver.Explore();
+        LevelSolver::Solution sol = solver.Solve();
+        EXPECT_EQ(ex.optimum, c.optimum);
+        EXPECT_EQ(sol.solved, c.optimum >= 0);
+        if (!sol.solved) continue;
+        EXPECT_EQ(sol.swipes, c.optimum);
+        LevelPlay p = play(l.board, sol.steps);
+        EXPECT_EQ(p.result, LevelPlay::Won);
+        EXPECT_EQ(p.swipes, c.optimum);
+    }
+}
+
+TEST(LevelSolverTest, InterchangeableRabbitsAreOnePositionAndNamedByBoardOrder) {
+    // Two rabbits side by side and two houses: the solution found on sorted
+    // cells must still name each rabbit by its board order, or it would not
+    // play back.
+    Level l(0, "x=3,y=1,type=rabbit\nx=3,y=2,type=rabbit\nx=1,y=4,type=home\nx=3,y=5,type=home");
+    LevelSolver solver(l.board);
+    LevelSolver::Solution sol = solver.Solve();
+    ASSERT_TRUE(sol.solved);
+    EXPECT_EQ(play(l.board, sol.steps).result, LevelPlay::Won);
+    EXPECT_EQ(sol.swipes, 3);
+    for (const LevelSwipe& s : sol.steps) EXPECT_TRUE(s.rabbit == 0 || s.rabbit == 1);
+
+    // Two rabbits in a closed pair of cells can only trade places: folded,
+    // that is one position.
+    Level pair(0,
+               "x=1,y=1,type=rabbit\nx=1,y=2,type=rabbit\nx=1,y=3,type=roadblock\n"
+               "x=2,y=1,type=roadblock\nx=2,y=2,type=roadblock\nx=4,y=4,type=home\n"
+               "x=4,y=3,type=home");
+    LevelSolver::Exploration ex = LevelSolver(pair.board).Explore();
+    EXPECT_FALSE(ex.solvable);
+    EXPECT_EQ(ex.positions, 1);
+    EXPECT_EQ(ex.deadEnds, 1);
+}
+
+TEST(LevelSolverTest, DeadEndsAreCountedOnTheWolfFreeGraph) {
+    // An inner house is entered only along its row or column; a rabbit that
+    // has slid into the bottom row (walled off by roadblocks) or the corners
+    // above cannot line up with it again.
+    Level l(0,
+            "x=2,y=3,type=home\nx=4,y=1,type=roadblock\nx=4,y=3,type=roadblock\n"
+            "x=4,y=2,type=roadblock\nx=2,y=2,type=rabbit");
+    LevelSolver::Exploration ex = LevelSolver(l.board).Explore();
+    ASSERT_TRUE(ex.solvable);
+    EXPECT_GT(ex.deadEnds, 0);
+    EXPECT_LT(ex.deadEnds, ex.positions);
+}
+
+TEST(LevelSolverTest, WolvesAreDodgedByWaitingAndTheWaitIsNeeded) {
+    // The rabbit must cross row 2, where a wolf shuttles, to reach the house
+    // at the top: a swipe at the wrong moment is a catch.
+    Level l(1, "x=5,y=3,type=rabbit\nx=0,y=3,type=home\nx=2,y=1,type=wolf,dir=right");
+    LevelSolver solver(l.board);
+    LevelSolver::Solution sol = solver.Solve();
+    ASSERT_TRUE(sol.solved);
+    EXPECT_EQ(sol.swipes, 1);
+    LevelPlay p = play(l.board, sol.steps);
+    EXPECT_EQ(p.result, LevelPlay::Won);
+
+    // Sweeping the first swipe's wait over a patrol finds times that are
+    // caught: so the recorded wait is what saves the rabbit.
+    int caught = 0;
+    for (int wait = 6; wait < 6 * 60; wait += 6) {
+        std::vector<LevelSwipe> s = sol.steps;
+        s[0].waitFrames = wait;
+        if (play(l.board, s).result == LevelPlay::Caught) ++caught;
+    }
+    EXPECT_GT(caught, 0);
+
+    // A rabbit left standing on the wolf's row is caught while it waits.
+    Level standing(1, "x=2,y=4,type=rabbit\nx=0,y=3,type=home\nx=2,y=1,type=wolf,dir=right");
+    LevelPlay q = play(standing.board, {{0, DIR_UP, 600}});
+    EXPECT_EQ(q.result, LevelPlay::Caught);
+}
+
+TEST(LevelSolverTest, PlayEndsOnTrapsRefusalsAndShortSolutions) {
+    Level l(0, "x=4,y=1,type=rabbit\nx=4,y=3,type=trap\nx=1,y=1,type=home");
+    EXPECT_EQ(play(l.board, {{0, DIR_RIGHT, 18}}).result, LevelPlay::Trapped);
+    EXPECT_EQ(play(l.board, {{1, DIR_UP, 18}}).result, LevelPlay::Refused);
+    LevelPlay won = play(l.board, {{0, DIR_UP, 18}});
+    EXPECT_EQ(won.result, LevelPlay::Won);
+    // Up three cells: 144 frames from the swipe, 3 s on the clock.
+    EXPECT_EQ(won.endFrame - won.firstSwipeFrame, 144);
+    EXPECT_EQ(won.ClockSeconds(), 3);
+    // Play stops at the win: swipes after it are not looked at.
+    EXPECT_EQ(play(l.board, {{0, DIR_UP, 18}, {0, DIR_DOWN, 0}}).result, LevelPlay::Won);
+    // A swipe naming a rabbit that is home is refused.
+    Level two(0, "x=4,y=1,type=rabbit\nx=1,y=1,type=home\nx=4,y=4,type=rabbit\nx=1,y=4,type=home");
+    EXPECT_EQ(play(two.board, {{0, DIR_UP, 18}, {0, DIR_RIGHT, 6}}).result, LevelPlay::Refused);
+    EXPECT_EQ(play(l.board, {}).result, LevelPlay::NotWon);
+}
+
+TEST(LevelCheckTest, MirrorsAndRotationsAreTheSameBoard) {
+    Level a(1, "x=1,y=2,type=rabbit\nx=5,y=5,type=home\nx=3,y=1,type=wolf,dir=right");
+    // Mirrored left-right on the 7-cell board: column c becomes 6 - c.
+    Level b(1, "x=1,y=4,type=rabbit\nx=5,y=1,type=home\nx=3,y=5,type=wolf,dir=left");
+    // Turned a quarter: (r, c) -> (c, 6 - r), right becomes down.
+    Level c(1, "x=2,y=5,type=rabbit\nx=5,y=1,type=home\nx=1,y=3,type=wolf,dir=down");
+    Level d(1, "x=1,y=2,type=rabbit\nx=5,y=5,type=home\nx=3,y=1,type=wolf,dir=up");
+    EXPECT_EQ(LevelCheck::Canonical(a.board), LevelCheck::Canonical(b.board));
+    EXPECT_EQ(LevelCheck::Canonical(a.board), LevelCheck::Canonical(c.board));
+    EXPECT_NE(LevelCheck::Canonical(a.board), LevelCheck::Canonical(d.board));
+}
+
+TEST(LevelCheckTest, ExamineReportsEachBreach) {
+    const std::string board = "x=4,y=1,type=rabbit\nx=1,y=4,type=home\n";
+    const std::vector<LevelSwipe> good = {{0, DIR_RIGHT, 18}, {0, DIR_UP, 18}};
+    struct Case {
+        const char* what;
+        std::string records;
+        std::vector<LevelSwipe> solution;
+        const char* problem;  // a piece of the one problem expected, or null
+    } cases[] = {
+        {"clean", "time=20,step=2\n" + board, good, nullptr},
+        {"step not the optimum", "time=20,step=3\n" + board, good, "step target 3"},
+        {"time too short", "time=2,step=2\n" + board, good, "takes 6 s"},
+        {"solution does not win",
+         "time=20,step=2\n" + board,
+         {{0, DIR_RIGHT, 18}, {0, DIR_LEFT, 18}},
+         "not won"},
+        {"unknown piece", "time=20,step=2\n" + board + "x=2,y=2,type=Rabbit", good, "unknown type"},
+        {"off the board", "time=20,step=2\n" + board + "x=9,y=2,type=trap", good, "off the board"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level l(0, c.records);
+        LevelFacts f = LevelCheck::Examine(0, 2, l.Section(), c.solution);
+        if (!c.problem) {
+            EXPECT_TRUE(f.problems.empty()) << f.problems.front();
+            EXPECT_EQ(f.optimum, 2);
+            continue;
+        }
+        bool found = false;
+        for (const auto& p : f.problems) found |= p.find(c.problem) != std::string::npos;
+        EXPECT_TRUE(found) << (f.problems.empty() ? "no problem" : f.problems.front());
+    }
+
+    // A solution with one swipe too many still wins without its last one.
+    Level l(0, "time=20,step=2\n" + board);
+    LevelFacts f = LevelCheck::Examine(0, 2, l.Section(),
+                                       {{0, DIR_RIGHT, 18}, {0, DIR_UP, 18}, {0, DIR_LEFT, 0}});
+    bool flagged = false;
+    for (const auto& p : f.problems)
+        flagged |= p.find("without its last swipe") != std::string::npos;
+    EXPECT_TRUE(flagged);
+}
+
+TEST(LevelCheckTest, SolutionsRoundTripThroughTheirText) {
+    std::vector<LevelSwipe> s = {{0, DIR_UP, 18}, {2, DIR_LEFT, 0}, {1, DIR_DOWN, 126}};
+    std::string text = LevelCheck::SolutionText(7, s);
+    CIni doc;
+    doc.Load(text.data(), static_cast<int>(text.size()));
+    std::vector<LevelSwipe> back = LevelCheck::ReadSolution(doc, 7);
+    ASSERT_EQ(back.size(), s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(back[i].rabbit, s[i].rabbit);
+        EXPECT_EQ(back[i].dir, s[i].dir);
+        EXPECT_EQ(back[i].waitFrames, s[i].waitFrames);
+    }
+}

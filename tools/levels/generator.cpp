@@ -1,0 +1,174 @@
+#include "generator.h"
+
+#include <algorithm>
+#include <set>
+
+#include "data/ini.h"
+
+namespace {
+
+const char* const kDirWords[4] = {"left", "right", "up", "down"};
+const float kSpeeds[] = {1.0f, 1.0f, 1.25f, 1.5f, 2.0f};
+
+std::string record(int row, int col, const char* type) {
+    return "x = " + std::to_string(row) + ", y = " + std::to_string(col) + ", type = " + type +
+           "\n";
+}
+
+// Parses records into a section the way the game's loader sees them.
+CSection* sectionOf(CIni& doc, const std::string& records) {
+    std::string text = "level {\n" + records + "}\n";
+    doc.Load(text.data(), static_cast<int>(text.size()));
+    return doc.GetSection("level");
+}
+
+}  // namespace
+
+std::string LevelGenerator::drawBoard(int low, int high, bool traps) {
+    const int n = BoardGrid::SizeForMode(mode_);
+    const int inner = n - 2;
+    std::set<std::pair<int, int>> used;
+    auto freeCell = [&](bool border) {
+        for (;;) {
+            int r, c;
+            if (border) {
+                // A border house: any tree but the corners.
+                int side = pick(0, 3), k = pick(1, n - 2);
+                r = side == 0 ? 0 : side == 1 ? n - 1 : k;
+                c = side == 2 ? 0 : side == 3 ? n - 1 : k;
+                if (side < 2) c = k;
+            } else {
+                r = pick(1, inner);
+                c = pick(1, inner);
+            }
+            if (used.insert({r, c}).second) return std::make_pair(r, c);
+        }
+    };
+    const int mid = (low + high) / 2;
+    int rabbits, wolves = 0, trapCount = 0, blocks;
+    switch (mode_) {
+        case 0:
+            rabbits = high <= 2 ? 1 : pick(1, 2);
+            blocks = pick(1, 4);
+            if (traps) trapCount = pick(1, 2);
+            break;
+        case 1:
+            rabbits = pick(1, 2);
+            wolves = pick(1, mid >= 7 ? 2 : 1);
+            blocks = pick(2, 5);
+            if (traps) trapCount = pick(0, 2);
+            break;
+        case 2:
+            rabbits = pick(1, 3);
+            wolves = pick(1, mid >= 9 ? 3 : 2);
+            blocks = pick(3, 7);
+            if (traps) trapCount = pick(0, 3);
+            break;
+        default:
+            rabbits = pick(2, mid >= 12 ? 4 : 3);
+            wolves = pick(1, mid >= 12 ? 4 : 3);
+            blocks = pick(4, 10);
+            if (traps) trapCount = pick(1, 3);
+            break;
+    }
+    int houses = rabbits + (pick(0, 4) == 0 ? 1 : 0);
+    std::string out;
+    for (int i = 0; i < houses; ++i) {
+        auto c = freeCell(pick(0, 3) == 0);
+        out += record(c.first, c.second, "home");
+    }
+    for (int i = 0; i < blocks; ++i) {
+        auto c = freeCell(false);
+        out += record(c.first, c.second, "roadblock");
+    }
+    for (int i = 0; i < trapCount; ++i) {
+        auto c = freeCell(false);
+        out += record(c.first, c.second, "trap");
+    }
+    for (int i = 0; i < rabbits; ++i) {
+        auto c = freeCell(false);
+        out += record(c.first, c.second, "rabbit");
+    }
+    for (int i = 0; i < wolves; ++i) {
+        auto c = freeCell(false);
+        float speed = kSpeeds[pick(0, 4)];
+        char extra[64];
+        std::snprintf(extra, sizeof extra, ", dir = %s, speed = %g\n", kDirWords[pick(0, 3)],
+                      speed);
+        std::string line = record(c.first, c.second, "wolf");
+        line.pop_back();
+        out += line + extra;
+    }
+    return out;
+}
+
+bool LevelGenerator::Evaluate(int mode, const std::string& records, Candidate* out) {
+    CIni doc;
+    CSection* section = sectionOf(doc, records);
+    LevelBoard board = LevelBoard::FromSection(section, BoardGrid::SizeForMode(mode));
+    LevelSolver solver(board);
+    LevelSolver::Solution sol = solver.Solve();
+    if (!sol.solved) return false;
+    LevelClock clock(board, FramesNeeded(board, sol.steps));
+    LevelPlay play = PlaySwipes(board, clock, sol.steps);
+    if (play.result != LevelPlay::Won) return false;
+    out->records = records;
+    out->solution = sol.steps;
+    // Targets as they will be shipped, so the facts come out clean.
+    std::string withTargets =
+        "time = " + std::to_string(LevelCheck::TimeTargetFor(play.ClockSeconds(), sol.swipes)) +
+        ", step = " + std::to_string(sol.swipes) + "\n" + records;
+    CIni doc2;
+    CSection* s2 = sectionOf(doc2, withTargets);
+    out->facts = LevelCheck::Examine(mode, LevelReader::kLevelsPerMode, s2, sol.steps);
+    out->wolvesMatter = false;
+    if (!board.wolves.empty()) {
+        LevelBoard free = board;
+        free.wolves.clear();
+        free.wolfFirstSteps.clear();
+        free.wolfFirstStepAgrees.clear();
+        LevelSolver::Solution naive = LevelSolver(free).Solve();
+        if (naive.solved) {
+            LevelClock c2(board, FramesNeeded(board, naive.steps));
+            out->wolvesMatter = PlaySwipes(board, c2, naive.steps).result != LevelPlay::Won;
+        }
+        out->wolvesMatter = out->wolvesMatter || out->facts.optimum > out->facts.freeOptimum;
+    }
+    return true;
+}
+
+std::string LevelGenerator::SectionText(const std::string& name, const Candidate& c) {
+    return name + " {\ntime = " + std::to_string(c.facts.timeTarget) +
+           ", step = " + std::to_string(c.facts.stepTarget) + "\n" + c.records + "}\n";
+}
+
+std::vector<Candidate> LevelGenerator::Generate(int low, int high, int count, bool traps,
+                                                int attempts) {
+    std::vector<Candidate> out;
+    std::set<std::string> seen;
+    for (int a = 0; a < attempts && static_cast<int>(out.size()) < count; ++a) {
+        std::string records = drawBoard(low, high, traps);
+        {
+            // Cheap filter first: the wolf-free optimum bounds the real one
+            // from below.
+            CIni doc;
+            LevelBoard board =
+                LevelBoard::FromSection(sectionOf(doc, records), BoardGrid::SizeForMode(mode_));
+            LevelSolver::Exploration ex = LevelSolver(board).Explore();
+            if (!ex.solvable || ex.optimum > high) continue;
+            if (board.wolves.empty() && ex.optimum < low) continue;
+            if (board.traps > 0 && ex.trapMoves == 0) continue;
+            for (size_t w = 0; w < board.wolves.size(); ++w)
+                if (!board.wolfFirstSteps[w].moves) ex.solvable = false;
+            if (!ex.solvable) continue;
+            if (!seen.insert(LevelCheck::Canonical(board)).second) continue;
+        }
+        Candidate c;
+        if (!Evaluate(mode_, records, &c)) continue;
+        if (c.facts.optimum < low || c.facts.optimum > high) continue;
+        if (c.facts.wolves > 0 && !c.wolvesMatter) continue;
+        if (!c.facts.problems.empty()) continue;
+        out.push_back(std::move(c));
+    }
+    return out;
+}

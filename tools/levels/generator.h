@@ -1,0 +1,46 @@
+// Candidate boards for a mode and a band of optimal swipes.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/level_check.h"
+
+// A generated level: its records (as level-file lines, pieces first and the
+// wolves last, so each wolf's first step sees the finished board), what the
+// checker learns of it and its solution.
+struct Candidate {
+    std::string records;
+    LevelFacts facts;
+    std::vector<LevelSwipe> solution;
+    bool wolvesMatter = false;  // the wolf-free way of playing it gets caught
+};
+
+// LevelGenerator draws random boards for a mode (its size, and pieces in the
+// numbers the mode's difficulty calls for), solves each and keeps those whose
+// optimum falls in the band asked for. A kept board must use what it shows:
+// its traps are reachable by some swipe, and with wolves the play that would
+// win without them is caught, so the wolves change what the player must do.
+class LevelGenerator {
+public:
+    LevelGenerator(int mode, uint32_t seed) : mode_(mode), rng_(seed) {}
+
+    // Up to count candidates with an optimum in [low, high]; traps allowed or
+    // not; gives up after `attempts` boards.
+    std::vector<Candidate> Generate(int low, int high, int count, bool traps, int attempts);
+
+    // Examines a level's records as the checker would and fills in the
+    // solution; false when it is not winnable.
+    static bool Evaluate(int mode, const std::string& records, Candidate* out);
+    // A whole section: the targets record, then the records.
+    static std::string SectionText(const std::string& name, const Candidate& c);
+
+private:
+    std::string drawBoard(int low, int high, bool traps);
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    int mode_;
+    std::mt19937 rng_;
+};

@@ -1,0 +1,258 @@
+// hophome-levels: solves, checks, generates and draws the game's levels.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/ini.h"
+#include "game/level_check.h"
+#include "generator.h"
+#include "render.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: hophome-levels check [--dir DIR]\n"
+                 "       hophome-levels solve MODE LEVEL [--dir DIR]\n"
+                 "       hophome-levels generate MODE BAND... [--count K] [--seed S] [--traps]"
+                 " [--attempts A]\n"
+                 "       hophome-levels select MODE OUT_DIR CANDIDATES...\n"
+                 "       hophome-levels render MODE LEVEL OUT.png [--dir DIR] [--resources DIR]\n"
+                 "MODE is Easy, Normal, Hard or Crazy; LEVEL 1 to 25; BAND is LOW-HIGH optimal "
+                 "swipes.\nDIR defaults to the source tree's assets/levels.\n");
+    return 2;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "hophome-levels: %s\n", message.c_str());
+    return 1;
+}
+
+struct Options {
+    std::vector<std::string> args;
+    std::string dir = HOPHOME_LEVELS_DIR;
+    std::string resources = HOPHOME_RESOURCES;
+    int count = 10;
+    uint32_t seed = 1;
+    int attempts = 20000;
+    bool traps = false;
+};
+
+bool parse(int argc, char** argv, Options* o) {
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--dir") {
+            if (!value(&o->dir)) return false;
+        } else if (a == "--resources") {
+            if (!value(&o->resources)) return false;
+        } else if (a == "--count") {
+            if (!value(&v)) return false;
+            o->count = std::atoi(v.c_str());
+        } else if (a == "--seed") {
+            if (!value(&v)) return false;
+            o->seed = static_cast<uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
+        } else if (a == "--attempts") {
+            if (!value(&v)) return false;
+            o->attempts = std::atoi(v.c_str());
+        } else if (a == "--traps") {
+            o->traps = true;
+        } else {
+            o->args.push_back(a);
+        }
+    }
+    return true;
+}
+
+bool modeAndLevel(const Options& o, int* mode, int* level) {
+    if (o.args.size() < 2) return false;
+    *mode = LevelReader::ModeByName(o.args[0]);
+    *level = std::atoi(o.args[1].c_str());
+    return *mode >= 0 && *level >= 1 && *level <= LevelReader::kLevelsPerMode;
+}
+
+// The piece records of a section as level-file lines (targets left out).
+std::string recordsOf(CSection* section) {
+    std::string out, wolves;
+    for (CRecord* r = section->First(); r; r = section->Next()) {
+        std::string type = r->ToString("type");
+        if (type.empty()) continue;
+        std::string line =
+            "x = " + r->ToString("x") + ", y = " + r->ToString("y") + ", type = " + type;
+        if (type == "wolf") {
+            line += ", dir = " + r->ToString("dir");
+            if (!r->ToString("speed").empty()) line += ", speed = " + r->ToString("speed");
+            wolves += line + "\n";
+        } else {
+            out += line + "\n";
+        }
+    }
+    return out + wolves;
+}
+
+int checkCommand(const Options& o) {
+    LevelCheck::Report report = LevelCheck::CheckAll(o.dir);
+    LevelCheck::PrintTable(report, std::cout);
+    return report.Ok() ? 0 : 1;
+}
+
+int solveCommand(const Options& o) {
+    int mode, level;
+    if (!modeAndLevel(o, &mode, &level)) return usage();
+    CIni doc;
+    const std::string path = o.dir + "/" + LevelReader::FileName(mode);
+    if (!LevelCheck::ReadDocument(path, doc)) return fail("cannot read " + path);
+    CSection* section = doc.GetSection(LevelReader::SectionName(level));
+    if (!section) return fail("no section " + LevelReader::SectionName(level) + " in " + path);
+    LevelBoard board = LevelBoard::FromSection(section, BoardGrid::SizeForMode(mode));
+    LevelSolver solver(board);
+    LevelSolver::Exploration ex = solver.Explore();
+    LevelSolver::Solution sol = solver.Solve();
+    if (!sol.solved) sol = solver.Solve(LevelSolver::kMaxHorizon);
+    std::printf(
+        "# %s %d: %zu rabbits, %zu wolves; wolf-free optimum %d over %d positions "
+        "(%d dead ends)\n",
+        LevelReader::ModeName(mode), level, board.rabbits.size(), board.wolves.size(), ex.optimum,
+        ex.positions, ex.deadEnds);
+    if (!sol.solved) {
+        std::printf("# not winnable within %d s\n", LevelSolver::kMaxHorizon / 10);
+        return 1;
+    }
+    LevelClock clock(board, FramesNeeded(board, sol.steps));
+    LevelPlay play = PlaySwipes(board, clock, sol.steps);
+    std::printf("# optimum %d swipes, clock %d s at the win (%s)\n", sol.swipes,
+                play.ClockSeconds(), LevelPlay::ResultName(play.result));
+    std::fputs(LevelCheck::SolutionText(level, sol.steps).c_str(), stdout);
+    return 0;
+}
+
+int generateCommand(const Options& o) {
+    if (o.args.size() < 2) return usage();
+    int mode = LevelReader::ModeByName(o.args[0]);
+    if (mode < 0) return fail("unknown mode " + o.args[0]);
+    LevelGenerator gen(mode, o.seed);
+    int k = 0;
+    for (size_t b = 1; b < o.args.size(); ++b) {
+        int low = 0, high = 0;
+        if (std::sscanf(o.args[b].c_str(), "%d-%d", &low, &high) != 2 || low < 1 || high < low)
+            return fail("a band is LOW-HIGH, e.g. 4-6 (got " + o.args[b] + ")");
+        for (const Candidate& c : gen.Generate(low, high, o.count, o.traps, o.attempts)) {
+            const LevelFacts& f = c.facts;
+            std::printf("# opt %d free %d rabbits %d wolves %d traps %d dead %d/%d score %.2f\n",
+                        f.optimum, f.freeOptimum, f.rabbits, f.wolves, f.traps, f.deadEnds,
+                        f.positions, f.score);
+            std::fputs(LevelGenerator::SectionText("candidate" + std::to_string(++k), c).c_str(),
+                       stdout);
+        }
+    }
+    return 0;
+}
+
+// Picks 25 candidates whose difficulty rises, spread over what is offered,
+// and writes the mode's level file and stored solutions.
+int selectCommand(const Options& o) {
+    if (o.args.size() < 3) return usage();
+    int mode = LevelReader::ModeByName(o.args[0]);
+    if (mode < 0) return fail("unknown mode " + o.args[0]);
+    const std::string out = o.args[1];
+    std::vector<Candidate> pool;
+    std::set<std::string> seen;
+    for (size_t i = 2; i < o.args.size(); ++i) {
+        CIni doc;
+        if (!LevelCheck::ReadDocument(o.args[i], doc)) return fail("cannot read " + o.args[i]);
+        for (int k = 1;; ++k) {
+            CSection* s = doc.GetSection("candidate" + std::to_string(k));
+            if (!s) break;
+            Candidate c;
+            std::string records = recordsOf(s);
+            if (!LevelGenerator::Evaluate(mode, records, &c) || !c.facts.problems.empty()) continue;
+            LevelBoard board = LevelBoard::FromSection(s, BoardGrid::SizeForMode(mode));
+            if (!seen.insert(LevelCheck::Canonical(board)).second) continue;
+            pool.push_back(std::move(c));
+        }
+    }
+    std::sort(pool.begin(), pool.end(),
+              [](const Candidate& a, const Candidate& b) { return a.facts.score < b.facts.score; });
+    const int levels = LevelReader::kLevelsPerMode;
+    if (static_cast<int>(pool.size()) < levels) return fail("fewer than 25 usable candidates");
+    std::vector<int> chosen;
+    std::vector<bool> used(pool.size(), false);
+    double lo = pool.front().facts.score, hi = pool.back().facts.score;
+    double last = -1e9;
+    for (int slot = 0; slot < levels; ++slot) {
+        bool noTraps = mode == 0 && slot + 1 < LevelCheck::kFirstTrapLevel;
+        bool wantTraps = mode == 0 && !noTraps;
+        double target = lo + (hi - lo) * slot / (levels - 1);
+        int best = -1;
+        double bestCost = 1e18;
+        for (size_t i = 0; i < pool.size(); ++i) {
+            const LevelFacts& f = pool[i].facts;
+            if (used[i] || f.score < last || (noTraps && f.traps > 0)) continue;
+            // Leave enough candidates for the slots still to come.
+            size_t after = 0;
+            for (size_t j = i + 1; j < pool.size(); ++j) after += used[j] ? 0 : 1;
+            if (static_cast<int>(after) < levels - slot - 1) continue;
+            double cost = std::fabs(f.score - target) + (wantTraps && f.traps == 0 ? 1.5 : 0.0);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = static_cast<int>(i);
+            }
+        }
+        if (best < 0) return fail("cannot fill level " + std::to_string(slot + 1));
+        used[static_cast<size_t>(best)] = true;
+        last = pool[static_cast<size_t>(best)].facts.score;
+        chosen.push_back(best);
+    }
+    std::string levelText, solutionText;
+    if (mode == 0) {
+        levelText += "help {\n";
+        for (const LevelSwipe& s : pool[static_cast<size_t>(chosen[0])].solution)
+            levelText +=
+                "index = " + std::to_string(s.rabbit) + ", dir = " + std::to_string(s.dir) + "\n";
+        levelText += "}\n";
+    }
+    for (int slot = 0; slot < levels; ++slot) {
+        const Candidate& c = pool[static_cast<size_t>(chosen[static_cast<size_t>(slot)])];
+        levelText += LevelGenerator::SectionText(LevelReader::SectionName(slot + 1), c);
+        solutionText += LevelCheck::SolutionText(slot + 1, c.solution);
+        std::printf("level %2d: opt %2d rabbits %d wolves %d traps %d score %.2f\n", slot + 1,
+                    c.facts.optimum, c.facts.rabbits, c.facts.wolves, c.facts.traps, c.facts.score);
+    }
+    std::ofstream(out + "/" + LevelReader::FileName(mode)) << levelText;
+    std::ofstream(out + "/solutions/" + LevelReader::FileName(mode)) << solutionText;
+    return 0;
+}
+
+int renderCommand(const Options& o) {
+    int mode, level;
+    if (!modeAndLevel(o, &mode, &level) || o.args.size() < 3) return usage();
+    std::string error;
+    if (!RenderLevel(o.dir, o.resources, mode, level, o.args[2], &error)) return fail(error);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    Options o;
+    if (!parse(argc, argv, &o)) return usage();
+    const std::string cmd = argv[1];
+    if (cmd == "check") return checkCommand(o);
+    if (cmd == "solve") return solveCommand(o);
+    if (cmd == "generate") return generateCommand(o);
+    if (cmd == "select") return selectCommand(o);
+    if (cmd == "render") return renderCommand(o);
+    return usage();
+}
