@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/file_utils.h"
 
@@ -25,7 +26,15 @@ void Image::initDecoders() {
         SDL_PIXELFORMAT_BGRA8888,  SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_BGR888,
         SDL_PIXELFORMAT_RGBX8888,  SDL_PIXELFORMAT_BGRX8888, SDL_PIXELFORMAT_INDEX8,
         SDL_PIXELFORMAT_INDEX1MSB, SDL_PIXELFORMAT_INDEX4MSB};
-    for (Uint32 f : kFormats) SDL_AllocFormat(f);
+    // Held until the process ends; the loader threads are idle by then.
+    struct Held {
+        std::vector<SDL_PixelFormat*> formats;
+        ~Held() {
+            for (SDL_PixelFormat* f : formats) SDL_FreeFormat(f);
+        }
+    };
+    static Held held;
+    for (Uint32 f : kFormats) held.formats.push_back(SDL_AllocFormat(f));
 }
 
 void Image::clear() {

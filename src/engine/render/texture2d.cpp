@@ -15,12 +15,23 @@ SDL_Renderer* g_device = nullptr;
 // reset too). 0 is never current.
 unsigned g_deviceId = 1;
 unsigned g_generation = 1;
+// The layout device copies are made in: the device's own first choice (GL
+// renderers blit their native order fastest), RGBA32 on a software renderer,
+// whose surface is RGBA32 too.
+Uint32 g_format = SDL_PIXELFORMAT_RGBA32;
 }  // namespace
 
 void Texture2D::setDevice(SDL_Renderer* device) {
     g_device = device;
     ++g_deviceId;
     ++g_generation;
+    g_format = SDL_PIXELFORMAT_RGBA32;
+    SDL_RendererInfo info;
+    if (device && SDL_GetRendererInfo(device, &info) == 0 &&
+        !(info.flags & SDL_RENDERER_SOFTWARE) && info.num_texture_formats > 0 &&
+        SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[0]) &&
+        SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4)
+        g_format = info.texture_formats[0];
 }
 
 SDL_Renderer* Texture2D::getDevice() {
@@ -75,21 +86,19 @@ SDL_Texture* Texture2D::getDeviceTexture() {
     dropDeviceTexture();
     // Opaque pictures are widened to 32 bits so the software renderer copies
     // them with its fastest blitter.
-    SDL_Texture* t = SDL_CreateTexture(g_device, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       width_, height_);
+    SDL_Texture* t =
+        SDL_CreateTexture(g_device, g_format, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!t) return nullptr;
-    if (source_->hasAlpha()) {
+    const Uint32 from = source_->hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    if (from == g_format) {
         SDL_UpdateTexture(t, nullptr, source_->getData(), source_->getBytesPerRow());
     } else {
-        std::vector<unsigned char> rgba(static_cast<size_t>(width_) * height_ * 4);
-        const unsigned char* s = source_->getData();
-        for (size_t i = 0, n = static_cast<size_t>(width_) * height_; i < n; ++i) {
-            rgba[i * 4 + 0] = s[i * 3 + 0];
-            rgba[i * 4 + 1] = s[i * 3 + 1];
-            rgba[i * 4 + 2] = s[i * 3 + 2];
-            rgba[i * 4 + 3] = 255;
-        }
-        SDL_UpdateTexture(t, nullptr, rgba.data(), width_ * 4);
+        // Opaque pictures are widened to 32 bits as well, so every copy takes
+        // the same fast path.
+        std::vector<unsigned char> converted(static_cast<size_t>(width_) * height_ * 4);
+        SDL_ConvertPixels(width_, height_, from, source_->getData(), source_->getBytesPerRow(),
+                          g_format, converted.data(), width_ * 4);
+        SDL_UpdateTexture(t, nullptr, converted.data(), width_ * 4);
     }
     SDL_SetTextureBlendMode(t, source_->hasAlpha() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
