@@ -94,9 +94,29 @@ AffineTransform SdlRenderer::designToPixels() const {
 
 void SdlRenderer::rasterize() {
     if (!device_) return;
+    clearPending_ = true;
+    run(true);
+    if (clearPending_) clear();
+}
+
+void SdlRenderer::clear() {
+    clearPending_ = false;
     SDL_SetRenderDrawColor(device_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(device_);
-    run(true);
+}
+
+bool SdlRenderer::coversOutputOpaquely(const QuadCommand& q) const {
+    Texture2D* texture = q.getTexture();
+    const Color4B& c = q.getColor();
+    if (!texture || texture->hasAlpha() || c.a != 255 || q.getQuads().size() != 1) return false;
+    const AffineTransform m = pixels_ * q.getTransform();
+    if (std::fabs(m.b) >= kAxisEpsilon || std::fabs(m.c) >= kAxisEpsilon) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(device_, &w, &h);
+    const Rect& l = q.getQuads()[0].local;
+    const Vec2 p0 = m.apply(l.origin), p1 = m.apply(Vec2(l.getMaxX(), l.getMaxY()));
+    return std::min(p0.x, p1.x) <= 0 && std::min(p0.y, p1.y) <= 0 && std::max(p0.x, p1.x) >= w &&
+           std::max(p0.y, p1.y) >= h;
 }
 
 void SdlRenderer::run(bool draw) {
@@ -110,6 +130,15 @@ void SdlRenderer::run(bool draw) {
     drawing_ = draw && device_;
     MatrixStack::getModelView()->reset();
     for (const Entry& e : queue_) {
+        // A first picture that covers the whole output opaquely makes the
+        // clear redundant (the backdrop of every scene), and a full-screen
+        // fill is not free on a software rasterizer.
+        if (drawing_ && clearPending_) {
+            const bool covers = e.command->getType() == RenderCommand::Type::Quads &&
+                                coversOutputOpaquely(*static_cast<QuadCommand*>(e.command));
+            if (!covers) clear();
+            clearPending_ = false;
+        }
         if (e.command->getType() == RenderCommand::Type::Quads) {
             if (drawing_) drawQuads(*static_cast<QuadCommand*>(e.command));
         } else {
@@ -155,6 +184,13 @@ void SdlRenderer::drawQuads(const QuadCommand& q) {
                          static_cast<int>(std::lround(r.size.width)),
                          static_cast<int>(std::lround(r.size.height))};
             if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+            // Texel for pixel, filtering changes nothing and costs a GL
+            // rasterizer dearly; scaled pictures are filtered.
+            const float sw = quad.rotated ? src.h : src.w, sh = quad.rotated ? src.w : src.h;
+            const bool exact = std::fabs(dst.w - sw) < 0.01f && std::fabs(dst.h - sh) < 0.01f &&
+                               std::fabs(dst.x - std::round(dst.x)) < 0.01f &&
+                               std::fabs(dst.y - std::round(dst.y)) < 0.01f;
+            SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             const bool flipH = m.a<0, flipV = m.d> 0;
             if (!quad.rotated && !flipH && !flipV) {
                 SDL_RenderCopyF(device_, t, &src, &dst);
@@ -175,6 +211,7 @@ void SdlRenderer::drawQuads(const QuadCommand& q) {
             continue;
         }
         // Turned or sheared: textured geometry.
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         const Rect& l = quad.local;
         const Vec2 bl = m.apply(l.origin), br = m.apply(Vec2(l.getMaxX(), l.getMinY()));
         const Vec2 tr = m.apply(Vec2(l.getMaxX(), l.getMaxY())),

@@ -60,6 +60,8 @@ private:
         unsigned long long order;
     };
     void run(bool draw);
+    void clear();
+    bool coversOutputOpaquely(const QuadCommand& q) const;
     void drawQuads(const QuadCommand& q);
     AffineTransform designToPixels() const;
 
@@ -74,6 +76,7 @@ private:
     size_t ownedUsed_ = 0;
     AffineTransform pixels_;
     bool drawing_ = false;
+    bool clearPending_ = false;
     size_t drawnQuads_ = 0;
 };
 
