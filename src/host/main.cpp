@@ -11,6 +11,8 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/event/event_listener.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/headless_driver.h"
 #include "engine/platform/offscreen_backend.h"
@@ -147,8 +149,16 @@ int runWindow(const Options& o) {
         return 1;
     }
     setDesign();
+    // Until the game's back-key handling is built in, the back key closes the demo.
+    engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&backend](engine::EventKeyboard::KeyCode code, engine::Event*) {
+        if (code == engine::EventKeyboard::KeyCode::Back) backend.requestQuit();
+    };
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->addEventListenerWithFixedPriority(keys, 1);
     engine::Director::getInstance()->runWithScene(CreateDemoScene());
     backend.run(o.frames);
+    events->removeEventListener(keys);
     engine::Director::getInstance()->endAllScenes();
     backend.close();
     engine::TextureCache::getInstance()->shutdown();

@@ -42,6 +42,9 @@ public:
     // Returns the number of frames run.
     long run(long maxFrames = -1, bool unthrottled = false);
 
+    // Makes pollEvents report a quit, as closing the window does.
+    void requestQuit() { quit_ = true; }
+
     SDL_Window* getWindow() const { return window_; }
     // The SDL renderer's name ("opengl", "software", ...).
     std::string getDeviceName() const;
