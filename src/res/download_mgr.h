@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
+
 // DownloadCallback hears the host's reports for the addresses it registered
 // for. States of OnDownloadComplete: 0 the host reported a non-zero result,
 // 1 the host reported 0, 2 cancelled through CDownloadMgr::CancelDownload.
@@ -19,10 +21,10 @@ public:
 // never asks for an address twice while it is still under way, and passes the
 // host's progress and completion reports on to the listeners of each address.
 // It owns no listener. Main thread only.
-class CDownloadMgr {
+class CDownloadMgr : public engine::Ref {
 public:
     static CDownloadMgr* Instance();
-    virtual ~CDownloadMgr() = default;
+    ~CDownloadMgr() override = default;
 
     // Asks the host to download url into the file path. A second request for an
     // address still under way sends nothing. Always true.

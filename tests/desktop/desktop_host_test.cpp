@@ -131,6 +131,17 @@ TEST(DesktopHost, LaunchRunsTheStartupTasksAndAnswersCommands) {
     EXPECT_TRUE(Contains(log, "@cmd@ exit"));
     EXPECT_EQ(log.back(), "@cmd@ exit");
 
+    // A lost render device comes back: the game's restore step follows the
+    // engine's reload.
+    struct Restore : CGDataCallBack {
+        int calls = 0;
+        void OnGlRestoreChanged(bool) override { ++calls; }
+    } restore;
+    CGData::Instance()->Join(&restore);
+    backend.handleDeviceReset();
+    CGData::Instance()->Leave(&restore);
+    EXPECT_EQ(restore.calls, 1);
+
     // The first save makes the next launch a loaded one.
     EXPECT_TRUE(CGStorageData::Instance()->Save());
     EXPECT_TRUE(CGStorageData::Instance()->Load());
