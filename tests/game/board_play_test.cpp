@@ -1,7 +1,10 @@
 // Headless games on small fixture levels, stepped at 1/60 s with injected swipes.
 #include <gtest/gtest.h>
 
+#include "app/gdata.h"
+#include "engine/core/director.h"
 #include "game/game_layer.h"
+#include "game/play_scene.h"
 #include "game/rabbit.h"
 #include "game/wolf.h"
 #include "game_fixture.h"
@@ -307,4 +310,38 @@ TEST_F(BoardPlayTest, RabbitUndoneOutOfTheHouseIsCatchableAgain) {
     driver.step(60);
     EXPECT_EQ(Board()->GetGameOverCount(), 1);
     EXPECT_EQ(Board()->GetLastReason(), 0);
+}
+
+TEST_F(BoardPlayTest, BadLevelFilesGiveASafeBoard) {
+    std::string noise(10 * 1024 * 1024, '\0');
+    unsigned seed = 12345;
+    const char alphabet[] = "level5{}\n=, xytyperabbitwolfhomedirspeed0123456789-\xff";
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = alphabet[(seed >> 16) % (sizeof(alphabet) - 1)];
+    }
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"missing section", "level9 {\nx=1,y=1,type=rabbit\n}\n"},
+        {"garbage words",
+         "level5 {\n\xff\xfe garbage ==,, \nx=a,y=b,type=wolf,dir=??,speed=x\n}\n"},
+        {"out of range",
+         "level5 {\nx=6,y=2,type=rabbit\nx=2,y=-1,type=wolf\nx=99,y=99,type=home\n}"},
+        {"noise", noise},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture::WriteLevelFile(0, c.file);
+        CGData::Instance()->SetMode(0);
+        CGData::Instance()->SetRound(4);
+        auto* scene = new CPlayScene(&ends);
+        engine::Director::getInstance()->runWithScene(scene);
+        scene->release();
+        driver.step(100);
+        ASSERT_NE(Board(), nullptr);
+        for (Wolf* w : Board()->GetWolves()) EXPECT_TRUE(Board()->Grid().Inside(w->GetCell()));
+        GameFixture::EndScenes();
+    }
 }
