@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-$(mktemp -d)}
+mkdir -p "$work"
 jobs=${HOPHOME_JOBS:-$(nproc)}
 for run in a b; do
   rm -rf "$work/$run"
