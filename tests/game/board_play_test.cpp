@@ -345,3 +345,17 @@ TEST_F(BoardPlayTest, BadLevelFilesGiveASafeBoard) {
         GameFixture::EndScenes();
     }
 }
+
+TEST_F(BoardPlayTest, TouchOnTwoRabbitsPicksTheFirstInBoardOrder) {
+    Start(0, 4, "x=2,y=2,type=rabbit\nx=2,y=1,type=rabbit");
+    driver.step();
+    // The shared edge of the two boxes belongs to both; (2, 1) comes first.
+    engine::Vec2 edge = CellCentre(2, 1) + engine::Vec2(70, 0);
+    ASSERT_EQ(Board()->convertToNodeSpace(World(edge)).x, 280.0f);
+    ASSERT_TRUE(RabbitAt(1)->getBoundingBox().containsPoint(edge));
+    driver.touchDown(World(edge));
+    driver.touchUp(World(edge + engine::Vec2(0, -100)));
+    EXPECT_TRUE(RabbitAt(0)->IsRunning());
+    EXPECT_EQ(CellOf(RabbitAt(0)), BoardCell(2, 1));
+    EXPECT_FALSE(RabbitAt(1)->IsRunning());
+}
