@@ -109,11 +109,11 @@ void setDesign() {
 }
 
 int runHeadless(const Options& o) {
-    // Headless runs are silent and the same every time: loads finish before
-    // the frame after their request, and time steps by 1/60 s.
+    // Headless runs are silent and the same every time: the offscreen backend
+    // makes loads finish before the frame after their request, and time steps
+    // by 1/60 s.
     engine::AudioEngine::getInstance()->setBackend(
         std::unique_ptr<engine::AudioBackend>(new engine::RecordingAudioBackend()));
-    engine::TextureCache::getInstance()->setWaitForLoadsEachFrame(true);
     const engine::Size size(o.width > 0 ? static_cast<float>(o.width) : 800.0f,
                             o.height > 0 ? static_cast<float>(o.height) : 1280.0f);
     engine::OffscreenBackend backend(size);

@@ -20,8 +20,10 @@ void Backend::handleDeviceReset() {
     if (resetHook_) resetHook_();
 }
 
-void Backend::install(SdlRenderer* renderer, const Size& frameSize, bool screenshots) {
+void Backend::install(SdlRenderer* renderer, const Size& frameSize, bool screenshots,
+                      bool headless) {
     Director* director = Director::getInstance();
+    TextureCache::getInstance()->setWaitForLoadsEachFrame(headless);
     renderer_ = renderer;
     frameSize_ = frameSize;
     if (!director->getView()) director->setView(View::create("hophome", frameSize));

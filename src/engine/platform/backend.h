@@ -52,8 +52,11 @@ public:
     void handleDeviceReset();
 
 protected:
-    // Shared part of open(): view size, renderer and screenshot handler.
-    void install(SdlRenderer* renderer, const Size& frameSize, bool screenshots);
+    // Shared part of open(): view size, renderer and screenshot handler. A
+    // headless backend also makes every frame wait for the texture loads
+    // requested before it (TextureCache::setWaitForLoadsEachFrame), so its
+    // runs are the same every time; a window takes loads as they come.
+    void install(SdlRenderer* renderer, const Size& frameSize, bool screenshots, bool headless);
     void uninstall();
 
     bool open_ = false;

@@ -14,7 +14,7 @@ bool NullBackend::open() {
     if (open_) return true;
     owned_.reset(new SdlRenderer(nullptr));
     Texture2D::setDevice(nullptr);
-    install(owned_.get(), size_, false);
+    install(owned_.get(), size_, false, true);
     return true;
 }
 

@@ -33,7 +33,7 @@ bool OffscreenBackend::open() {
     }
     owned_.reset(new SdlRenderer(device_));
     Texture2D::setDevice(device_);
-    install(owned_.get(), size_, true);
+    install(owned_.get(), size_, true, true);
     return true;
 }
 

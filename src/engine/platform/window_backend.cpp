@@ -58,7 +58,7 @@ bool WindowBackend::open() {
     Texture2D::setDevice(device_);
     int ow = w, oh = h;
     SDL_GetRendererOutputSize(device_, &ow, &oh);
-    install(owned_.get(), Size(static_cast<float>(ow), static_cast<float>(oh)), true);
+    install(owned_.get(), Size(static_cast<float>(ow), static_cast<float>(oh)), true, false);
     quit_ = false;
     return true;
 }
