@@ -1,7 +1,7 @@
 """The rabbit and the wolf: bodies in four directions, walking phases, faces.
 Frames are 130 x 140 board units (a cell is 140), feet on the ground near the
 bottom edge, so an animal stands in the middle of its cell."""
-from base import INK, circle, ellipse, group, mirror, path, svg
+from base import INK, circle, ellipse, group, mirror, path, rect, svg
 
 W, H = 130, 140
 
@@ -153,8 +153,9 @@ def wolf_front(phase=0, back=False, expr="normal"):
     sway = [0, 4, 0, -4][phase % 4]
     tail = path("M86 108 Q116 %d 112 %d Q104 92 96 96 Q92 100 86 108 Z" % (96 + sway, 70 + sway), WOLF)
     if back:
-        tail = path("M65 102 Q%d 128 %d 136 Q56 132 58 118 Z" % (80 + sway, 70 + sway), WOLF) + \
-            path("M%d 134 Q62 130 60 122" % (68 + sway), "none", stroke=WOLF_LIGHT, sw=3)
+        tail = path("M58 104 Q%d 122 %d 136 Q%d 142 %d 134 Q%d 120 72 104 Z" % (
+            50 + sway, 60 + sway, 68 + sway, 76 + sway, 82 + sway), WOLF) + \
+            path("M%d 134 Q%d 138 %d 132" % (62 + sway, 68 + sway, 74 + sway), "none", stroke=WOLF_LIGHT, sw=4)
     parts = [] if back else [tail]
     parts += [
         ellipse(50, 124 - lift_l, 11, 8, WOLF),
@@ -178,16 +179,19 @@ def wolf_side(phase=0):
     swing = [0, 5, 0, -5][phase % 4]
     bob = BOB[phase % 4]
 
-    def leg(x, dx, dark):
-        return path("M%s 100 L%s 126 Q%s 131 %s 128 L%s 100 Z" % (
-            x - 6, x - 6 + dx, x - 6 + dx, x + 5 + dx, x + 6), WOLF_DARK if dark else WOLF, sw=3)
+    def leg(x, angle, dark):
+        body = rect(x - 6, 96, 12, 30, WOLF_DARK if dark else WOLF, rx=6, sw=3) + \
+            ellipse(x - 1, 126, 8, 5, WOLF_DARK if dark else WOLF, sw=3)
+        return group(body, "rotate(%d %d 98)" % (angle, x))
 
     parts = [
-        leg(52, -swing, True), leg(96, swing, True),
-        path("M104 92 Q122 %d 127 %d Q128 96 118 102 Q110 104 104 100 Z" % (84 - swing, 66 - swing), WOLF),
+        leg(52, -3 * swing, True), leg(96, 3 * swing, True),
+        path("M102 90 Q112 %d 119 %d Q127 %d 124 %d Q120 100 104 102 Z" % (
+            76 - swing, 58 - swing, 70 - swing, 86 - swing), WOLF),
+        path("M118 %d Q122 %d 123.5 %d" % (61 - swing, 64 - swing, 72 - swing), "none", stroke=WOLF_LIGHT, sw=4),
         ellipse(74, 97, 36, 21, WOLF),
         ellipse(74, 106, 24, 9, WOLF_LIGHT, sw=0),
-        leg(46, swing, False), leg(90, -swing, False),
+        leg(46, 3 * swing, False), leg(90, -3 * swing, False),
         path("M34 54 L40 28 L54 52 Z", WOLF),
         path("M39 50 L41 36 L49 50 Z", WOLF_DARK, sw=0),
         ellipse(40, 70, 22, 19, WOLF),
