@@ -106,9 +106,9 @@ def start_background(w, h):
         hills(860, "#a8e070", "#8ed35a"),
         rect(0, 930, w, 350, "url(#meadow)", sw=0),
         scatter(31, 30, 10, 950, 790, 1010),
-        rect(40, 272, 720, 262, "#000000", rx=34, sw=0, opacity="0.15"),
-        rect(36, 262, 728, 262, "#fff6df", rx=34, stroke=INK, sw=5),
-        rect(52, 278, 232, 232, "#ffe7b3", rx=26, sw=0),
+        rect(40, 272, 720, 276, "#000000", rx=34, sw=0, opacity="0.15"),
+        rect(36, 262, 728, 276, "#fff6df", rx=34, stroke=INK, sw=5),
+        rect(70, 289, 232, 232, "#ffe7b3", rx=26, sw=0),  # behind the icon at (186, 875)
         rect(0, 1008, w, 232, "url(#shelf)", sw=0),
         rect(0, 1008, w, 232, "none", sw=5),
         rect(60, 1020, 680, 200, "#fff1d0", rx=18, stroke=INK, sw=4),
