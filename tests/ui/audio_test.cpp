@@ -48,6 +48,12 @@ protected:
     CAudio* audio = nullptr;
 };
 
+TEST_F(Audio, TurningMusicOnBeforeAnyMusicDoesNothing) {
+    if (!audio->GetMusic().empty()) GTEST_SKIP() << "music was asked for earlier in this process";
+    audio->TurnMusic(true);
+    EXPECT_TRUE(Ops().empty());
+}
+
 TEST_F(Audio, SameEffectStartsAtMostOncePerSecond) {
     // Times are milliseconds after the first click; the base is chosen near
     // the 32-bit wrap so the arithmetic is checked across it.
