@@ -14,6 +14,7 @@
 #include "engine/platform/backend.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/message_box.h"
+#include "host/showcase_source.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ std::string UserId(const std::string& dir) {
 }  // namespace
 
 const char* DesktopHost::Usage() {
-    return "       [--storage DIR] [--language CODE] [--verbose]\n";
+    return "       [--storage DIR] [--language CODE] [--showcase DIR] [--verbose]\n";
 }
 
 int DesktopHost::TakeOption(int argc, char** argv, int& i, DesktopHostOptions& options,
@@ -62,7 +63,7 @@ int DesktopHost::TakeOption(int argc, char** argv, int& i, DesktopHostOptions& o
         options.verbose = true;
         return 1;
     }
-    if (option != "--storage" && option != "--language") return 0;
+    if (option != "--storage" && option != "--language" && option != "--showcase") return 0;
     if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         error = option + " needs a value";
         return -1;
@@ -70,6 +71,10 @@ int DesktopHost::TakeOption(int argc, char** argv, int& i, DesktopHostOptions& o
     const std::string value = argv[++i];
     if (option == "--storage") {
         options.storageDir = value;
+        return 1;
+    }
+    if (option == "--showcase") {
+        options.showcaseDir = value;
         return 1;
     }
     // A language code names dictionary files: letters, digits, '-' and '_' only.
@@ -180,6 +185,16 @@ void DesktopHost::DeliverAnswers() {
         NativeOnMessage(m.first, m.second, "");
     }
     for (const auto& url : downloads) {
+        if (!options_.showcaseDir.empty()) {
+            std::string error;
+            const int result =
+                ShowcaseSource(options_.showcaseDir,
+                               CEnviroment::Instance()->GetSelfStorageDir() + "More/")
+                    .Answer(url, &error);
+            Log("answer download " + Printable(url) + " " + std::to_string(result) +
+                (error.empty() ? "" : " (" + Printable(error) + ")"));
+            continue;
+        }
         Log("answer download " + Printable(url) + " 0");
         NativeOnDownloadComplete(url.c_str(), 0);
     }

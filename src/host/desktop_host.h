@@ -12,9 +12,10 @@ class Backend;
 
 // The desktop host's own command-line options.
 struct DesktopHostOptions {
-    std::string storageDir;  // --storage DIR; empty: the user's data directory
-    std::string language;    // --language CODE; empty: from the locale (LANG)
-    bool verbose = false;    // --verbose: host commands also go to the terminal
+    std::string storageDir;   // --storage DIR; empty: the user's data directory
+    std::string language;     // --language CODE; empty: from the locale (LANG)
+    bool verbose = false;     // --verbose: host commands also go to the terminal
+    std::string showcaseDir;  // --showcase DIR: showcase downloads served from DIR
 };
 
 // DesktopHost plays the part of the phone's host for the desktop program. It
@@ -24,8 +25,9 @@ struct DesktopHostOptions {
 // command: one line per command is appended to "host.log" in the private
 // storage directory (with --verbose also printed), "exit" asks the program to
 // end, "review" is answered with message 2 (param 0) and "@download@" with a
-// completion report of result 0 (not downloaded). Answers arrive at the start
-// of the next frame, on the game-loop thread, as a phone host's would, and
+// completion report of result 0 (not downloaded), or with --showcase by
+// placing that folder's showcase in "More/" (ShowcaseSource). Answers arrive
+// at the start of the next frame, on the game-loop thread, as a phone host's would, and
 // are logged too ("answer ..."). It
 // never runs a command or opens an address taken from a payload.
 // One instance, on the main thread, alive while the game runs.
