@@ -58,9 +58,18 @@ static bool surfaceHasAlpha(SDL_Surface* s) {
 bool Image::initWithImageData(const unsigned char* data, size_t size) {
     clear();
     if (!data || size == 0 || size > 0x7fffffff) return false;
+    // Only PNG and JPEG, told by their first bytes. IMG_Load_RW would offer
+    // unknown bytes to every loader SDL_image has (pictures can come from a
+    // download), and its SVG loader leaks on damaged input.
+    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    static const unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
+    const bool png = size >= sizeof kPng && std::memcmp(data, kPng, sizeof kPng) == 0;
+    const bool jpeg = size >= sizeof kJpeg && std::memcmp(data, kJpeg, sizeof kJpeg) == 0;
+    if (!png && !jpeg) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
-    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    SDL_Surface* decoded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!decoded) return false;
     const bool alpha = surfaceHasAlpha(decoded);
     const Uint32 want = alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
