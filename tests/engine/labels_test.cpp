@@ -111,6 +111,8 @@ TEST_F(LabelsTest, FontsAreReadThroughFileUtilsSoEncipheredFontsWork) {
     EXPECT_EQ(Label::createWithTTF(TTFConfig(path + ".nope", 30), "ok"), nullptr);
     Label* empty = Label::create();
     EXPECT_FALSE(empty->setTTFConfig(TTFConfig("no-such-font.ttf", 30)));
+    EXPECT_FALSE(empty->setTTFConfig(TTFConfig(kFont, 0)));
+    EXPECT_FALSE(empty->setTTFConfig(TTFConfig(kFont, 100000)));
     EXPECT_EQ(empty->getContentSize(), Size());
     std::remove(path.c_str());
 }

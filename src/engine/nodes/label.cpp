@@ -31,7 +31,10 @@ namespace {
 std::shared_ptr<FontHandle> openFont(const TTFConfig& config) {
     static std::map<std::pair<std::string, int>, std::weak_ptr<FontHandle>> cache;
     const int points = static_cast<int>(config.fontSize);
-    if (config.fontFilePath.empty() || points <= 0) return nullptr;
+    // Far beyond any caption; a size from bad data must not make a picture of
+    // gigabytes.
+    constexpr int kMaxPoints = 1024;
+    if (config.fontFilePath.empty() || points <= 0 || points > kMaxPoints) return nullptr;
     const auto key = std::make_pair(config.fontFilePath, points);
     if (auto live = cache[key].lock()) return live;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;

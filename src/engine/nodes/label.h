@@ -40,7 +40,8 @@ public:
                                 TextHAlignment alignment = TextHAlignment::LEFT,
                                 int maxLineWidth = 0);
 
-    // False (and nothing changed) when the file is missing, unreadable or not a font.
+    // False (and nothing changed) when the file is missing, unreadable or not a
+    // font, or the size is not 1 to 1024 points.
     virtual bool setTTFConfig(const TTFConfig& config);
     const TTFConfig& getTTFConfig() const { return config_; }
 
