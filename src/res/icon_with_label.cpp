@@ -8,6 +8,8 @@
 namespace {
 constexpr float kTitleSize = 22.0f;
 constexpr float kTitleDrawnSize = 18.0f;
+// Dark text: the strip lies on a light panel.
+constexpr engine::Color4B kTitleColour(70, 45, 25, 255);
 }  // namespace
 
 CIconWithLabel* CIconWithLabel::Create(ImagePackageInterface* imagePackage, const std::string& icon,
@@ -32,6 +34,7 @@ CIconWithLabel::CIconWithLabel(ImagePackageInterface* imagePackage, const std::s
                                           engine::TextHAlignment::CENTER, width);
     if (label_) {
         label_->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        label_->setTextColor(kTitleColour);
         sprite_->addChild(label_);
         label_->setPosition(engine::Vec2(size.width / 2, -5));
         label_->setScale(kTitleDrawnSize / kTitleSize);

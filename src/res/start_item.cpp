@@ -37,6 +37,7 @@ CStartItem::CStartItem(const engine::MenuItem::Callback& callback) {
                 CLocalizeLabel::createWithTTF(engine::TTFConfig(font, 40), first->ToString("name"),
                                               engine::TextHAlignment::CENTER);
             if (title_) {
+                title_->setTextColor(engine::Color4B(70, 45, 25, 255));  // on a light tile
                 addChild(title_);
                 title_->setPosition(engine::Vec2(460, 200));
                 ApplyScreenScale(title_);
