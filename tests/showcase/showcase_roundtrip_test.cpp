@@ -94,6 +94,12 @@ TEST(ShowcaseRoundTrip, TheNextLaunchShowsTheDownloadAndSendsItsVersion) {
     EXPECT_EQ(fallback->GetIcons().size(), 10u);
     fallback->release();
 
+    // "Play Now" on the running start screen: the manager turns to the
+    // company splash.
+    driver.tap(engine::Vec2(50 + 460, 730 + 80));
+    driver.step();
+    EXPECT_NE(Log(host.LogPath()).find("@analytics_page@ company\n"), std::string::npos);
+
     engine::Director::getInstance()->endAllScenes();
     engine::AutoreleasePool::getInstance()->clear();
     backend.close();
