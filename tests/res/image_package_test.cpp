@@ -171,6 +171,30 @@ TEST(CImagePackage, AddingANameAgainKeepsTheFirstPicture) {
     EXPECT_EQ(atlas.GetPixels()[0], 200);
 }
 
+// Additions only drop the texture; the next sprite makes one for all of them,
+// and sprites made before keep the texture that holds their pixels.
+TEST(CImagePackage, OneTextureForARunOfAdditions) {
+    auto package =
+        Package({{"a", Png(8, 8, 1, 1, 1)}, {"b", Png(8, 8, 2, 2, 2)}, {"c", Png(8, 8, 3, 3, 3)}});
+    CImagePackage atlas(64, 64, true);
+    ASSERT_TRUE(atlas.Add(package.get(), "a"));
+    ASSERT_TRUE(atlas.Add(package.get(), "b"));
+    EXPECT_EQ(atlas.GetTexture(), nullptr);
+    engine::Sprite* a = atlas.CreateSprite("a");
+    engine::Sprite* b = atlas.CreateSprite("b");
+    ASSERT_TRUE(a && b);
+    engine::Texture2D* first = atlas.GetTexture();
+    EXPECT_EQ(a->getTexture(), first);
+    EXPECT_EQ(b->getTexture(), first);
+    ASSERT_TRUE(atlas.Add(package.get(), "c"));
+    EXPECT_EQ(atlas.GetTexture(), nullptr);
+    engine::Sprite* c = atlas.CreateSprite("c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->getTexture(), first);
+    EXPECT_EQ(a->getTexture(), first) << "an earlier sprite lost its texture";
+    engine::AutoreleasePool::getInstance()->clear();
+}
+
 class ImageDrawTest : public enginetest::OffscreenTest {};
 
 // Two pictures side by side in one atlas; a sprite of the second shows only
