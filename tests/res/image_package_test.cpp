@@ -7,7 +7,9 @@
 
 #include "../engine/offscreen_fixture.h"
 #include "app/gdata.h"
+#include "data/crypt.h"
 #include "engine/nodes/sprite.h"
+#include "engine/platform/file_utils.h"
 #include "engine/render/texture2d.h"
 #include "picture_package.h"
 #include "res/image.h"
@@ -157,6 +159,22 @@ TEST(CImagePackages, RefusedPicturesNeverOpenAnAtlas) {
     EXPECT_FALSE(atlas.Add(nullptr, "x"));
     EXPECT_EQ(atlas.GetErrorNo(), ImagePackageInterface::RESULT_READ);
     engine::AutoreleasePool::getInstance()->clear();
+}
+
+// The JPEG the art ships: three channels, so an alpha atlas never takes it.
+TEST(CImagePackages, AJpegIsRefusedByAnAlphaAtlas) {
+    Crypt::InstallResourceCipher();
+    const std::vector<unsigned char> jpeg = engine::FileUtils::getInstance()->getDataFromFile(
+        std::string(HOPHOME_BINARY_DIR) + "/Resources/start_background.jpg.cpt");
+    ASSERT_GT(jpeg.size(), 3u);
+    ASSERT_EQ(jpeg[0], 0xFF);
+    ASSERT_EQ(jpeg[1], 0xD8);
+    auto package = Package({{"bg.jpg", jpeg}});
+    CImagePackages alpha(1024, 1280, true);
+    EXPECT_FALSE(alpha.Add(package.get(), "bg.jpg"));
+    EXPECT_EQ(alpha.CreateSprite("bg.jpg"), nullptr);
+    CImagePackages opaque(1024, 1280, false);
+    EXPECT_TRUE(opaque.Add(package.get(), "bg.jpg"));
 }
 
 TEST(CImagePackage, AddingANameAgainKeepsTheFirstPicture) {

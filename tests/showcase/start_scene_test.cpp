@@ -29,6 +29,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/platform/headless_driver.h"
 #include "res/download_mgr.h"
+#include "res/frame_mgr.h"
 #include "res/icon_with_label.h"
 #include "res/page_label.h"
 #include "res/start_item.h"
@@ -270,6 +271,31 @@ TEST_F(StartScene, ACorruptDownloadFallsBackToTheBuiltInShowcase) {
     auto* again = new CStartScene(&ends);
     again->release();
     EXPECT_EQ(host.On("@download@").size(), 1u);
+}
+
+TEST_F(StartScene, DotsAreCentredThirtySixApartAndShowTheCurrentPage) {
+    Run();  // loads the sheet with the dot frames
+    const FRAMES* frames = CFrameMgr::Instance()->GetFrames("start_point");
+    ASSERT_GE(frames->size(), 2u);
+    const struct {
+        int pages;
+        std::vector<float> xs;
+    } cases[] = {{0, {}}, {1, {0}}, {2, {-18, 18}}, {3, {-36, 0, 36}}, {4, {-54, -18, 18, 54}}};
+    for (const auto& c : cases) {
+        CPageLabel* dots = CPageLabel::Create("start_point", c.pages);
+        ASSERT_EQ(dots->GetSize(), c.pages);
+        EXPECT_EQ(dots->GetCurPage(), c.pages ? 0 : -1);
+        for (int i = 0; i < c.pages; ++i) {
+            EXPECT_EQ(dots->GetDot(i)->getPositionX(), c.xs[i]) << c.pages;
+            EXPECT_EQ(dots->GetDot(i)->getPositionY(), 56) << c.pages;
+        }
+        dots->ShowPage(c.pages - 1);
+        dots->ShowPage(c.pages);  // out of range: no change
+        for (int i = 0; i < c.pages; ++i)
+            EXPECT_TRUE(
+                dots->GetDot(i)->isFrameDisplayed((*frames)[i == c.pages - 1 ? 1 : 0].get()))
+                << c.pages << " pages, dot " << i;
+    }
 }
 
 TEST(FeaturedItem, NameStrJoinsTheTrimmedLines) {
