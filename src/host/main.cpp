@@ -1,4 +1,5 @@
-// The desktop program: a window by default, or a headless run of an input script.
+// The desktop program: the game in a window by default, or a headless run of
+// an input script; it plays the phone host's part through DesktopHost.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,8 @@
 #include <string>
 
 #include "demo_scene.h"
+#include "game/level_launch.h"
+#include "host/desktop_host.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/core/director.h"
@@ -23,8 +26,10 @@
 namespace {
 
 const char kUsage[] =
-    "usage: hophome [--window WxH] [--no-vsync] [--frames N]\n"
-    "       hophome --headless [--script FILE] [--window WxH] [--frames N]\n";
+    "usage: hophome [--window WxH] [--no-vsync] [--frames N] [--level MODE:LEVEL]\n"
+    "       hophome --headless [--script FILE] [--window WxH] [--frames N] [--level MODE:LEVEL]\n"
+    "       hophome --demo [--headless ...]   the engine's demo scene instead of the game\n"
+    "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n";
 
 struct Options {
     bool headless = false;
@@ -32,6 +37,10 @@ struct Options {
     int width = 0, height = 0;
     long frames = 0;
     bool vsync = true;
+    bool demo = false;
+    bool level = false;
+    LevelLaunch launch;
+    DesktopHostOptions host;
 };
 
 bool parseSize(const char* text, int* w, int* h) {
@@ -45,6 +54,14 @@ bool parseSize(const char* text, int* w, int* h) {
 int parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        std::string hostError;
+        const int taken = DesktopHost::TakeOption(argc, argv, i, o->host, hostError);
+        if (taken < 0) {
+            std::fprintf(stderr, "hophome: %s\n%s%s", hostError.c_str(), kUsage,
+                         DesktopHost::Usage());
+            return 2;
+        }
+        if (taken > 0) continue;
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "hophome: %s needs %s\n%s", a.c_str(), what, kUsage);
@@ -53,8 +70,19 @@ int parse(int argc, char** argv, Options* o) {
             return argv[++i];
         };
         if (a == "--help" || a == "-h") {
-            std::printf("%s", kUsage);
+            std::printf("%s%s", kUsage, DesktopHost::Usage());
             return -1;
+        } else if (a == "--demo") {
+            o->demo = true;
+        } else if (a == "--level") {
+            const char* v = value("MODE:LEVEL");
+            if (!v) return 2;
+            std::string error;
+            if (!ParseLevelLaunch(v, &o->launch, &error)) {
+                std::fprintf(stderr, "hophome: %s\n%s", error.c_str(), kUsage);
+                return 2;
+            }
+            o->level = true;
         } else if (a == "--headless") {
             o->headless = true;
         } else if (a == "--script") {
@@ -81,7 +109,8 @@ int parse(int argc, char** argv, Options* o) {
         } else if (a == "--no-vsync") {
             o->vsync = false;
         } else {
-            std::fprintf(stderr, "hophome: unknown option '%s'\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "hophome: unknown option '%s'\n%s%s", a.c_str(), kUsage,
+                         DesktopHost::Usage());
             return 2;
         }
     }
@@ -108,6 +137,20 @@ void setDesign() {
         800, 1280, engine::ResolutionPolicy::ExactFit);
 }
 
+// Shows the first scene: the game through the desktop host (start screen, or
+// the level --level names), or the engine's demo. False when the game could
+// not start (the reason is already printed).
+bool startScenes(const Options& o, DesktopHost& host, engine::Backend* backend) {
+    if (o.demo) {
+        setDesign();
+        engine::Director::getInstance()->runWithScene(CreateDemoScene());
+        return true;
+    }
+    if (!host.Start() || !host.Launch(backend)) return false;
+    if (o.level) StartLevel(o.launch);
+    return true;
+}
+
 int runHeadless(const Options& o) {
     // Headless runs are silent and the same every time: the offscreen backend
     // makes loads finish before the frame after their request, and time steps
@@ -121,8 +164,11 @@ int runHeadless(const Options& o) {
         std::fprintf(stderr, "hophome: cannot open the offscreen surface\n");
         return 1;
     }
-    setDesign();
-    engine::Director::getInstance()->runWithScene(CreateDemoScene());
+    DesktopHost host(o.host);
+    if (!startScenes(o, host, &backend)) {
+        backend.close();
+        return 1;
+    }
     engine::HeadlessDriver driver;
     int rc = 0;
     if (!o.script.empty()) {
@@ -132,7 +178,10 @@ int runHeadless(const Options& o) {
             rc = 1;
         }
     }
-    if (o.frames > 0) driver.step(static_cast<int>(o.frames));
+    // Without a script or a frame count, one frame runs the start-up and the
+    // first scene, then the program ends.
+    const long frames = o.frames > 0 ? o.frames : (o.script.empty() ? 1 : 0);
+    for (long f = 0; f < frames && !host.ExitRequested(); ++f) driver.step(1);
     engine::Director::getInstance()->endAllScenes();
     backend.close();
     engine::TextureCache::getInstance()->shutdown();
@@ -148,18 +197,30 @@ int runWindow(const Options& o) {
         std::fprintf(stderr, "hophome: cannot open a window\n");
         return 1;
     }
-    setDesign();
-    // Until the game's back-key handling is built in, the back key closes the demo.
-    engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [&backend](engine::EventKeyboard::KeyCode code, engine::Event*) {
-        if (code == engine::EventKeyboard::KeyCode::Back) backend.requestQuit();
-    };
-    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
-    events->addEventListenerWithFixedPriority(keys, 1);
-    engine::Director::getInstance()->runWithScene(CreateDemoScene());
+    engine::Director* director = engine::Director::getInstance();
+    engine::EventDispatcher* events = director->getEventDispatcher();
+    engine::EventListenerKeyboard* keys = nullptr;
+    DesktopHost host(o.host);
+    if (o.demo) {
+        // The demo has no back-key handling of its own: the back key closes it.
+        keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [&backend](engine::EventKeyboard::KeyCode code, engine::Event*) {
+            if (code == engine::EventKeyboard::KeyCode::Back) backend.requestQuit();
+        };
+        events->addEventListenerWithFixedPriority(keys, 1);
+    }
+    if (!startScenes(o, host, &backend)) {
+        backend.close();
+        return 1;
+    }
+    // The game asks its host to end it ("exit" from the main menu's back key).
+    const int exitHook = director->addFrameStartHook([&] {
+        if (host.ExitRequested()) backend.requestQuit();
+    });
     backend.run(o.frames);
-    events->removeEventListener(keys);
-    engine::Director::getInstance()->endAllScenes();
+    director->removeFrameStartHook(exitHook);
+    if (keys) events->removeEventListener(keys);
+    director->endAllScenes();
     backend.close();
     engine::TextureCache::getInstance()->shutdown();
     engine::AudioEngine::getInstance()->end();
