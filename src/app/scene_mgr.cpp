@@ -7,13 +7,25 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "game/play_scene.h"
+#include "res/company_scene.h"
 #include "res/start_scene.h"
+#include "ui/end_scene.h"
+#include "ui/main_scene.h"
+#include "ui/mode_scene.h"
+#include "ui/stage_clear_scene.h"
 
 namespace {
 std::time_t SystemClock() {
     return std::time(nullptr);
 }
 CSceneMgr::Clock g_clock = SystemClock;
+
+// For scenes that report to the host while they are built: the caller has
+// sent the page and switched the advert first.
+void RunAndRelease(CSceneMgr* mgr, engine::Scene* scene) {
+    mgr->RunScene(scene);
+    scene->release();  // the director holds it now
+}
 }  // namespace
 
 CSceneMgr* CSceneMgr::s_Ins_ = nullptr;
@@ -109,27 +121,30 @@ void CSceneMgr::ShowStart() {
 }
 void CSceneMgr::ShowCompany() {
     Transition("company", nullptr);
+    RunAndRelease(this, new CCompanyScene(this));
 }
 void CSceneMgr::ShowMainMenu() {
     Transition("main", nullptr);
+    RunAndRelease(this, new CMainScene(this));
 }
 void CSceneMgr::ShowPlay() {
     Transition("play", new CPlayScene(this));
 }
 void CSceneMgr::ShowStageClear() {
     Transition("stageclear", nullptr);
+    RunAndRelease(this, new StageClearScene(this));
 }
 
 void CSceneMgr::ShowMode(int page) {
-    (void)page;  // the picker's page, once the picker exists
     Analytics::Page("mode");
     AdCtrlProxy::Instance()->Enable(false);
     AdCtrlProxy::Instance()->ShowFullAD();
+    RunAndRelease(this, new CModeScene(this, page));
 }
 
 void CSceneMgr::ShowEnd(int reason) {
-    (void)reason;  // the result scene's reason, once it exists
     Transition("end", nullptr);
+    RunAndRelease(this, new CEndScene(this, static_cast<Reason>(reason)));
 }
 
 void CSceneMgr::ShowPackage() {

@@ -1,5 +1,4 @@
 #include "app/scene_mgr.h"
-#include "game/play_scene.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,6 +21,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
+#include "game/play_scene.h"
 #include "host_recorder.h"
 #include "res/download_mgr.h"
 
@@ -80,12 +80,26 @@ TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
         {-1, 0, {}},
     };
     for (const auto& c : cases) {
+        // Codes that build a scene replace the running one; the new scene may
+        // report to the host while it is built, after the page and advert.
+        const bool builds = !c.sent.empty() && c.code != 5 && c.code != 9;
+        engine::Scene* before = mgr->GetCurScene();
         HostRecorder host;
         mgr->OnSceneEnd(running, c.code, c.arg);
         director->drawScene(1.0f / 60);
-        EXPECT_EQ(host.calls, c.sent) << "code " << c.code;
-        EXPECT_EQ(mgr->GetCurScene(), running) << "code " << c.code << ": no scene of it yet";
+        ASSERT_GE(host.calls.size(), c.sent.size()) << "code " << c.code;
+        EXPECT_EQ(decltype(host.calls)(host.calls.begin(), host.calls.begin() + c.sent.size()),
+                  c.sent)
+            << "code " << c.code;
+        if (!builds) {
+            EXPECT_EQ(host.calls.size(), c.sent.size()) << "code " << c.code;
+        }
+        EXPECT_EQ(mgr->GetCurScene() != before, builds) << "code " << c.code;
     }
+    director->endAllScenes();
+    running = engine::Scene::create();
+    director->runWithScene(running);
+    director->drawScene(1.0f / 60);
     // Code 10 pops the engine's scene stack.
     director->pushScene(engine::Scene::create());
     director->drawScene(1.0f / 60);

@@ -1,0 +1,32 @@
+#include "res/async_load_mgr.h"
+
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
+
+CAsyncLoadMgr* CAsyncLoadMgr::Instance() {
+    static CAsyncLoadMgr instance;
+    return &instance;
+}
+
+void CAsyncLoadMgr::Request(const std::string& plist, const std::string& image,
+                            std::function<void()> done) {
+    engine::TextureCache::getInstance()->addImageAsync(
+        image, [plist, done = std::move(done)](engine::Texture2D* texture) {
+            if (texture)
+                engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, texture);
+            done();
+        });
+}
+
+int CAsyncLoadMgr::AddPlist(const std::string& plist, const std::string& image) {
+    ++totalCount_;
+    Request(plist, image, [this] { ++completeCount_; });
+    return totalCount_;
+}
+
+void CAsyncLoadMgr::AddPlist(const std::string& plist, const std::string& image,
+                             Callback callback) {
+    Request(plist, image, [plist, image, callback = std::move(callback)] {
+        if (callback) callback(plist, image);
+    });
+}

@@ -1,0 +1,96 @@
+#include "res/company_scene.h"
+
+#include "app/enviroment.h"
+#include "app/scene_callback.h"
+#include "data/ini.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/instant_actions.h"
+#include "engine/action/interval_actions.h"
+#include "engine/nodes/sprite.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "res/async_load_mgr.h"
+#include "res/frame_mgr.h"
+#include "res/progress_bar.h"
+#include "res/rect.h"
+#include "ui/audio.h"
+
+namespace {
+const char kLogoPlist[] = "company.plist.cpt";
+const char kLogoImage[] = "company.png.cpt";
+constexpr float kPollSeconds = 0.3f;
+}  // namespace
+
+CCompanyScene::CCompanyScene(CSceneCallBack* callback)
+    : callback_(callback), alive_(std::make_shared<bool>(true)) {
+    // Drawn centred on its position: twice 400 x 640 covers the design area.
+    CRect* backdrop = CRect::CreateInstance(800, 1280, engine::Color4B(255, 255, 255, 255), true);
+    addChild(backdrop, 0);
+    backdrop->setPosition(400, 640);
+
+    std::weak_ptr<bool> alive = alive_;
+    CAsyncLoadMgr::Instance()->AddPlist(
+        kLogoPlist, kLogoImage, [this, alive](const std::string& plist, const std::string& image) {
+            if (alive.lock()) OnPlistAsyncCallback(plist, image);
+        });
+}
+
+CCompanyScene::~CCompanyScene() {
+    *alive_ = false;
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kLogoPlist);
+}
+
+void CCompanyScene::OnPlistAsyncCallback(const std::string& plist, const std::string& image) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    if (!cache->isSpriteFramesWithFileLoaded(plist)) cache->addSpriteFramesWithFile(plist, image);
+
+    engine::Sprite* logo = engine::Sprite::createWithSpriteFrameName("company.png");
+    CFrameMgr::Instance();
+    if (logo) {
+        addChild(logo, 0);
+        logo->setPosition(400, 640);
+        logo->setOpacity(0);
+        logo->setScaleX(CEnviroment::Instance()->GetScaleX());
+        logo->setScaleY(CEnviroment::Instance()->GetScaleY());
+        logo->runAction(engine::Sequence::create(engine::FadeIn::create(1.0f),
+                                                 engine::CallFunc::create([this] { OnEnd(); })));
+        CAudio::Instance()->StartMusic();
+    } else {
+        CAudio::Instance()->StartMusic();
+        CTimerMgr::Instance()->addTimer(this, 0, kPollSeconds);
+    }
+
+    CIni resources("res.txt");
+    LoadResource(resources.GetSection("resource"));
+    if (!LoadResource(resources.GetSection(CEnviroment::Instance()->GetLanguage())))
+        LoadResource(resources.GetSection("en"));
+
+    progressBar_ = CProgressBar::Create("company_bar", CAsyncLoadMgr::Instance()->GetTotalCount());
+    if (progressBar_) {
+        addChild(progressBar_, 0);
+        progressBar_->setPosition(400, 50);
+    }
+}
+
+bool CCompanyScene::LoadResource(CSection* section) {
+    if (!section) return false;
+    for (CRecord* record = section->First(); record; record = section->Next()) {
+        const std::string name = record->ToString("name");
+        if (name.empty()) break;
+        std::string format = record->ToString("format");
+        if (format.empty()) format = "png";
+        CAsyncLoadMgr::Instance()->AddPlist(name + ".plist" + ".cpt", name + "." + format + ".cpt");
+    }
+    return true;
+}
+
+void CCompanyScene::OnEnd() {
+    CTimerMgr::Instance()->addTimer(this, 0, kPollSeconds);
+}
+
+void CCompanyScene::onTime(int) {
+    CAsyncLoadMgr* loader = CAsyncLoadMgr::Instance();
+    if (progressBar_) progressBar_->SetVal(loader->GetCompleteCount());
+    if (!loader->IsCompleted()) return;
+    CTimerMgr::Instance()->delTimer(this);
+    if (callback_) callback_->OnSceneEnd(this, 2, 0);
+}

@@ -1,0 +1,87 @@
+#include "ui/stage_clear_scene.h"
+
+#include <vector>
+
+#include "app/gdata.h"
+#include "data/globaldef.h"
+#include "data/storage_data.h"
+#include "engine/action/animate.h"
+#include "engine/action/composite_actions.h"
+#include "engine/core/layer_color.h"
+#include "engine/nodes/sprite.h"
+#include "res/frame_mgr.h"
+#include "ui/end_scene.h"
+#include "ui/menu_item_frame.h"
+
+namespace {
+constexpr int kLastMode = Globaldef::kModeCount - 1;
+}
+
+StageClearScene::StageClearScene(CSceneCallBack* back)
+    : CBaseScene(back, "bg3.png", false, true, true) {
+    const int mode = CGData::Instance()->GetMode();
+    AddSprite(Globaldef::ModeName(mode), engine::Vec2(400, 1180));
+    // A veil over the whole design area: added directly, so that the
+    // proportion correction does not shrink it.
+    engine::LayerColor* veil =
+        engine::LayerColor::create(engine::Color4B(255, 255, 255, 207), 800, 1280);
+    addChild(veil, 0);
+    veil->setPosition(0, 0);
+
+    if (mode < kLastMode) {
+        AddMenuItem(
+            "Return", [this](engine::Ref* s) { OnReturn(s); }, engine::Vec2(245, 370));
+        AddMenuItem(
+            "next-", [this](engine::Ref* s) { OnNext(s); }, engine::Vec2(525, 370));
+    } else {
+        AddMenuItem(
+            "Return", [this](engine::Ref* s) { OnReturn(s); }, engine::Vec2(380, 160));
+    }
+    AddSprite("Congratulation", engine::Vec2(400, 1000));
+
+    FRAMES* frames = CFrameMgr::Instance()->GetFrames("rab");
+    if (frames && !frames->empty()) {
+        engine::Sprite* rabbit = AddNode(
+            engine::Sprite::createWithSpriteFrame(frames->front().get()), engine::Vec2(400, 670));
+        if (rabbit) {
+            std::vector<engine::SpriteFrame*> list;
+            for (const auto& f : *frames) list.push_back(f.get());
+            rabbit->runAction(engine::RepeatForever::create(
+                engine::Animate::create(engine::Animation::create(list, 0.3f))));
+        }
+    }
+    SaveData();
+}
+
+void StageClearScene::SaveData() {
+    CGData* shared = CGData::Instance();
+    const int mode = shared->GetMode();
+    const int round = shared->GetRound();
+    const GameRecord cur = shared->GetGameRecord();
+    CGameData& progress = CGStorageData::Instance()->GameData_;
+    int stars = 1;
+    if (cur.time <= progress.GetBestTimeByMode(mode, round)) ++stars;
+    if (cur.steps <= progress.GetBestStepByMode(mode, round)) ++stars;
+    if (progress.getRound(mode)[round] < stars) progress.setRound(mode, round, stars);
+    ResultBook::CheckUncatched();
+    ResultBook::SubmitData();
+    // The first clear of the mode has been celebrated; later wins of its last
+    // level are ordinary results.
+    progress.SetStageClear(mode, true);
+    CGStorageData::Instance()->Save();
+}
+
+void StageClearScene::OnClose() {
+    ShowScene(2, 0);
+}
+
+void StageClearScene::OnReturn(engine::Ref*) {
+    ShowScene(3, 0);
+}
+
+void StageClearScene::OnNext(engine::Ref*) {
+    CGData* shared = CGData::Instance();
+    shared->SetMode(shared->GetMode() + 1);
+    shared->SetRound(0);
+    ShowScene(3, 0);
+}

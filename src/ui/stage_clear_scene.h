@@ -1,0 +1,29 @@
+// The congratulation after the first clear of a mode's last level.
+#pragma once
+
+#include "app/base_scene.h"
+
+class CSceneCallBack;
+
+// StageClearScene replaces the result scene when the last level of a mode is
+// won while the mode's stage-clear flag is unset. Its constructor does the
+// bookkeeping, before the scene is shown: the level's radish value, the
+// escaped-wolf achievements, the win report and the radish score, and it
+// sets the mode's stage-clear flag before saving, so that every later win of
+// that level goes to the ordinary result scene (which pays its radishes and
+// the mode's achievement). It offers the first level of the next mode, or
+// after the last mode only a replay. Main thread only.
+class StageClearScene : public CBaseScene {
+public:
+    explicit StageClearScene(CSceneCallBack* back);
+
+    // The back key: the main menu.
+    void OnClose() override;
+    // Plays the same last level again.
+    void OnReturn(engine::Ref* sender);
+    // The first level of the next mode.
+    void OnNext(engine::Ref* sender);
+
+private:
+    void SaveData();
+};

@@ -1,0 +1,190 @@
+// The company splash: which sheets the resource list requests, the bar's
+// maximum, and when the main menu is asked for.
+#include "res/company_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../app/host_recorder.h"
+#include "../ui/scene_world.h"
+#include "engine/nodes/sprite.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "res/async_load_mgr.h"
+#include "res/progress_bar.h"
+
+namespace {
+
+constexpr int kFade = 60;  // the logo's 1 s fade at 1/60 s
+constexpr int kTick = 18;  // the 0.3 s polling
+
+struct Case {
+    const char* what;
+    const char* resTxt;  // null: no resource list at all
+    const char* language;
+    bool logo;
+    int requested;
+    std::vector<std::string> loaded;  // frames that must be in the cache afterwards
+    std::vector<std::string> absent;  // frames of sheets that must not be requested
+};
+
+void WriteCompanySheet(bool logo) {
+    std::vector<std::string> frames = {"company_bar1.png", "company_bar2.png"};
+    if (logo) frames.push_back("company.png");
+    sceneworld::WriteSheet("company", frames);
+}
+
+TEST(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
+    for (const char* sheet :
+         {"s1", "s2", "s3", "s4", "ui", "never", "late", "de_only", "en_only", "other_en"})
+        sceneworld::WriteSheet(sheet, {std::string(sheet) + "_f.png"});
+    sceneworld::WriteSheet("photo", {"photo_f.png"}, "jpg");
+
+    const Case cases[] = {
+        {"three shared sheets and one English, for a language without a section",
+         "resource {\nname=s1\nname=s2, format=png\nname=s3\n}\nen {\nname=s4\n}\n",
+         "xx",
+         true,
+         4,
+         {"s1_f.png", "s2_f.png", "s3_f.png", "s4_f.png"},
+         {}},
+        {"a record without a name ends its section",
+         "resource {\nname=ui\nformat=png\nname=never\n}\n",
+         "en",
+         true,
+         1,
+         {"ui_f.png"},
+         {"never_f.png"}},
+        {"an empty name counts as none",
+         "resource {\nname=\nname=late\n}\n",
+         "en",
+         true,
+         0,
+         {},
+         {"late_f.png"}},
+        {"the language's section, though empty, keeps English out",
+         "resource {\n}\nde {\n}\nen {\nname=en_only\n}\n",
+         "de",
+         true,
+         0,
+         {},
+         {"en_only_f.png"}},
+        {"the language's own section",
+         "resource {\nname=s1\n}\nde {\nname=de_only\n}\nen {\nname=other_en\n}\n",
+         "de",
+         true,
+         2,
+         {"de_only_f.png"},
+         {"other_en_f.png"}},
+        {"the format names the image's extension",
+         "resource {\nname=photo, format=jpg\n}\n",
+         "en",
+         true,
+         1,
+         {"photo_f.png"},
+         {}},
+        {"no resource list", nullptr, "en", true, 0, {}, {}},
+        {"an empty resource list without a logo", "", "en", false, 0, {}, {}},
+        {"no logo frame: polling from the start",
+         "resource {\nname=s2\n}\n",
+         "en",
+         false,
+         1,
+         {"s2_f.png"},
+         {}},
+    };
+
+    CSceneMgr* mgr = sceneworld::Launch();
+    engine::Director* director = engine::Director::getInstance();
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director->endAllScenes();
+        WriteCompanySheet(c.logo);
+        if (c.resTxt) {
+            sceneworld::WriteResource("res.txt", c.resTxt);
+        } else {
+            std::remove((sceneworld::Dir() + "res.txt.cpt").c_str());
+        }
+        NativeSetEnviroment((sceneworld::Dir() + "storage").c_str(), "org.hophome.menus", "u",
+                            c.language);
+        const int before = CAsyncLoadMgr::Instance()->GetTotalCount();
+
+        HostRecorder host;
+        engine::HeadlessDriver driver;
+        mgr->OnSceneEnd(nullptr, 0, 0);
+        EXPECT_EQ(host.On("@analytics_page@"), std::vector<std::string>{"company"});
+        driver.step();  // the logo sheet's answer: logo, the listed sheets, the bar
+        auto* splash = sceneworld::RunningAs<CCompanyScene>();
+        ASSERT_NE(splash, nullptr);
+        splash->retain();
+        CProgressBar* bar = splash->GetProgressBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetMax() - before, c.requested);
+        EXPECT_EQ(bar->GetMax(), CAsyncLoadMgr::Instance()->GetTotalCount());
+        EXPECT_EQ(bar->GetVal(), 0);
+
+        engine::Sprite* logo = nullptr;
+        for (engine::Node* child : splash->getChildren())
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+                if (sprite != bar) logo = sprite;
+        EXPECT_EQ(logo != nullptr, c.logo);
+
+        // Frames counted from the logo sheet's answer.
+        long fadedAt = c.logo ? -1 : 1, reportedAt = -1;
+        auto mainPages = [&] {
+            auto pages = host.On("@analytics_page@");
+            return std::count(pages.begin(), pages.end(), "main");
+        };
+        EXPECT_TRUE(driver.runUntil(
+            [&] {
+                if (fadedAt < 0 && logo->getOpacity() == 255) fadedAt = driver.getFrameCount();
+                if (mainPages() > 0 && reportedAt < 0) reportedAt = driver.getFrameCount();
+                return reportedAt >= 0;
+            },
+            kFade + 4 * kTick));
+        driver.step(3 * kTick);
+        EXPECT_EQ(mainPages(), 1);
+        ASSERT_GT(fadedAt, 0);  // the logo was fully in before the report
+        if (c.logo) {
+            EXPECT_GE(fadedAt, kFade);
+        }
+        // One polling interval after the fade (or after the start without a logo).
+        EXPECT_GE(reportedAt, fadedAt + kTick - 1);
+        EXPECT_LE(reportedAt, fadedAt + kTick + 1);
+        EXPECT_EQ(bar->GetVal(), bar->GetMax());
+        EXPECT_TRUE(CAsyncLoadMgr::Instance()->IsCompleted());
+        for (const auto& f : c.loaded) EXPECT_NE(frames->getSpriteFrameByName(f), nullptr) << f;
+        for (const auto& f : c.absent) EXPECT_EQ(frames->getSpriteFrameByName(f), nullptr) << f;
+
+        // The splash gone, its logo sheet's frames go with it.
+        director->endAllScenes();
+        EXPECT_EQ(splash->getReferenceCount(), 1u);
+        splash->release();
+        EXPECT_EQ(frames->getSpriteFrameByName("company_bar1.png"), nullptr);
+    }
+}
+
+TEST(CompanySplash, MissingSheetsCountAsAnsweredAndUncountedRequestsCallBack) {
+    sceneworld::Launch();
+    CAsyncLoadMgr* loader = CAsyncLoadMgr::Instance();
+    const int total = loader->GetTotalCount();
+    const int complete = loader->GetCompleteCount();
+    EXPECT_EQ(loader->AddPlist("gone.plist.cpt", "gone.png.cpt"), total + 1);
+    EXPECT_FALSE(loader->IsCompleted());
+    std::vector<std::string> calls;
+    loader->AddPlist(
+        "gone2.plist.cpt", "gone2.png.cpt",
+        [&](const std::string& p, const std::string& i) { calls.push_back(p + " " + i); });
+    engine::HeadlessDriver driver;
+    driver.step();
+    EXPECT_EQ(loader->GetCompleteCount(), complete + 1);
+    EXPECT_EQ(loader->GetTotalCount(), total + 1);
+    EXPECT_TRUE(loader->IsCompleted());
+    EXPECT_EQ(calls, std::vector<std::string>{"gone2.plist.cpt gone2.png.cpt"});
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// A launched game for scene tests: environment, scene manager, headless frames.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/enviroment.h"
+#include "app/native_bridge.h"
+#include "app/scene_mgr.h"
+#include "cpt_file.h"
+#include "data/crypt.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/headless_driver.h"
+#include "engine/render/image.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
+
+namespace sceneworld {
+
+// One temporary folder per process, first on the search path: the files a
+// test writes there are found before any shipped ones.
+inline const std::string& Dir() {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/hophome-menus-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        std::string d = std::string(made ? made : "/tmp") + "/";
+        Crypt::InstallResourceCipher();
+        engine::FileUtils::getInstance()->addSearchPath(d, true);
+        return d;
+    }();
+    return dir;
+}
+
+// Writes name + ".cpt" enciphered, as the pipeline ships it.
+inline void WriteResource(const std::string& name, const std::string& bytes) {
+    WriteCptFile(Dir() + name + ".cpt", bytes);
+}
+
+// A sprite sheet name.plist.cpt + name.<ext>.cpt whose frames are 8 x 8
+// squares of one colour, side by side.
+inline void WriteSheet(const std::string& name, const std::vector<std::string>& frames,
+                       const std::string& ext = "png") {
+    std::string plist = "<plist><dict><key>frames</key><dict>";
+    for (size_t i = 0; i < frames.size(); ++i) {
+        plist += "<key>" + frames[i] + "</key><dict><key>frame</key><string>{{" +
+                 std::to_string(8 * i) + ",0},{8,8}}</string><key>offset</key><string>{0,0}" +
+                 "</string><key>rotated</key><false/><key>sourceSize</key><string>{8,8}" +
+                 "</string></dict>";
+    }
+    plist += "</dict></dict></plist>";
+    WriteResource(name + ".plist", plist);
+    const int w = 8 * static_cast<int>(frames.empty() ? 1 : frames.size());
+    std::vector<unsigned char> px(static_cast<size_t>(w) * 8 * 4, 200);
+    engine::Image image;
+    image.initWithRawData(px.data(), w, 8, 32);
+    const std::string tmp = Dir() + name + ".tmp.png";
+    image.saveToFile(tmp);
+    WriteResource(name + "." + ext, ReadWholeFile(tmp));
+    ::unlink(tmp.c_str());
+}
+
+inline std::time_t& Now() {
+    static std::time_t now = 1700000000;
+    return now;
+}
+inline std::time_t FakeTime() {
+    return Now();
+}
+
+// The launch a process makes once: environment (storage in the temporary
+// folder, the given language), a silent audio device, a fixed clock, frames
+// that wait for their background loads, and the scene manager.
+inline CSceneMgr* Launch(const char* language = "en") {
+    static bool launched = false;
+    if (!launched) {
+        launched = true;
+        Dir();
+        engine::AudioEngine::getInstance()->setBackend(
+            std::make_unique<engine::RecordingAudioBackend>());
+        NativeSetEnviroment((Dir() + "storage").c_str(), "org.hophome.menus", "u", language);
+        CSceneMgr::SetClock(FakeTime);
+        engine::TextureCache::getInstance()->setWaitForLoadsEachFrame(true);
+    }
+    return CSceneMgr::Instance();
+}
+
+// The shipped resource tree of this build after the temporary folder, with
+// the sheets the splash would have loaded already in the frame cache.
+inline void LoadShippedArt() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    Dir();
+    engine::FileUtils::getInstance()->addSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources");
+    for (const char* sheet : {"game", "menu", "text_en"})
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            std::string(sheet) + ".plist.cpt", std::string(sheet) + ".png.cpt");
+}
+
+// The level file of mode with target time and move count for every level:
+// level r (0-based) gets time 20 + r and step 6 + r, and a one-rabbit board.
+inline int TargetTime(int round) {
+    return 20 + round;
+}
+inline int TargetStep(int round) {
+    return 6 + round;
+}
+inline void WriteLevelFile(int mode) {
+    static const char* const names[] = {"Easy", "Normal", "Hard", "Crazy"};
+    std::string text;
+    for (int r = 0; r < 25; ++r) {
+        text += "level" + std::to_string(r + 1) + " {\ntime = " + std::to_string(TargetTime(r)) +
+                ", step = " + std::to_string(TargetStep(r)) +
+                "\nx=2,y=1,type=rabbit\nx=2,y=4,type=home\n}\n";
+    }
+    WriteResource(std::string(names[mode]) + ".txt", text);
+}
+
+inline engine::Scene* Running() {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+template <class T>
+T* RunningAs() {
+    return dynamic_cast<T*>(Running());
+}
+
+}  // namespace sceneworld
