@@ -24,7 +24,26 @@ CSection* sectionOf(CIni& doc, const std::string& records) {
 
 }  // namespace
 
-std::string LevelGenerator::drawBoard(int low, int high, bool traps) {
+std::string LevelGenerator::text(const std::vector<Piece>& pieces) {
+    // Wolves last: each wolf's first step is decided against the records
+    // before it, so it must see the finished board.
+    std::string out, wolves;
+    for (const Piece& p : pieces) {
+        std::string line = record(p.row, p.col, p.type);
+        if (std::string(p.type) == "wolf") {
+            char extra[64];
+            std::snprintf(extra, sizeof extra, ", dir = %s, speed = %g\n", kDirWords[p.dir],
+                          p.speed);
+            line.pop_back();
+            wolves += line + extra;
+        } else {
+            out += line;
+        }
+    }
+    return out + wolves;
+}
+
+std::vector<LevelGenerator::Piece> LevelGenerator::drawBoard(int low, int high, bool traps) {
     const int n = BoardGrid::SizeForMode(mode_);
     const int inner = n - 2;
     std::set<std::pair<int, int>> used;
@@ -36,7 +55,6 @@ std::string LevelGenerator::drawBoard(int low, int high, bool traps) {
                 int side = pick(0, 3), k = pick(1, n - 2);
                 r = side == 0 ? 0 : side == 1 ? n - 1 : k;
                 c = side == 2 ? 0 : side == 3 ? n - 1 : k;
-                if (side < 2) c = k;
             } else {
                 r = pick(1, inner);
                 c = pick(1, inner);
@@ -72,34 +90,92 @@ std::string LevelGenerator::drawBoard(int low, int high, bool traps) {
             break;
     }
     int houses = rabbits + (pick(0, 4) == 0 ? 1 : 0);
-    std::string out;
+    std::vector<Piece> out;
     for (int i = 0; i < houses; ++i) {
         auto c = freeCell(pick(0, 3) == 0);
-        out += record(c.first, c.second, "home");
+        out.push_back({c.first, c.second, "home"});
     }
     for (int i = 0; i < blocks; ++i) {
         auto c = freeCell(false);
-        out += record(c.first, c.second, "roadblock");
+        out.push_back({c.first, c.second, "roadblock"});
     }
     for (int i = 0; i < trapCount; ++i) {
         auto c = freeCell(false);
-        out += record(c.first, c.second, "trap");
+        out.push_back({c.first, c.second, "trap"});
     }
     for (int i = 0; i < rabbits; ++i) {
         auto c = freeCell(false);
-        out += record(c.first, c.second, "rabbit");
+        out.push_back({c.first, c.second, "rabbit"});
     }
     for (int i = 0; i < wolves; ++i) {
         auto c = freeCell(false);
-        float speed = kSpeeds[pick(0, 4)];
-        char extra[64];
-        std::snprintf(extra, sizeof extra, ", dir = %s, speed = %g\n", kDirWords[pick(0, 3)],
-                      speed);
-        std::string line = record(c.first, c.second, "wolf");
-        line.pop_back();
-        out += line + extra;
+        Piece w{c.first, c.second, "wolf"};
+        w.dir = pick(0, 3);
+        w.speed = kSpeeds[pick(0, 4)];
+        out.push_back(w);
     }
     return out;
+}
+
+std::vector<LevelGenerator::Piece> LevelGenerator::mutate(const std::vector<Piece>& pieces) {
+    const int n = BoardGrid::SizeForMode(mode_);
+    std::vector<Piece> out = pieces;
+    auto occupied = [&](int r, int c) {
+        for (const Piece& p : out)
+            if (p.row == r && p.col == c) return true;
+        return false;
+    };
+    int op = pick(0, 9);
+    if (op == 0) {
+        int r = pick(1, n - 2), c = pick(1, n - 2);
+        if (!occupied(r, c)) out.push_back({r, c, "roadblock"});
+        return out;
+    }
+    if (op == 1) {
+        for (size_t i = 0; i < out.size(); ++i)
+            if (std::string(out[i].type) == "roadblock" && pick(0, 2) == 0) {
+                out.erase(out.begin() + static_cast<long>(i));
+                break;
+            }
+        return out;
+    }
+    Piece& p = out[static_cast<size_t>(pick(0, static_cast<int>(out.size()) - 1))];
+    const bool home = std::string(p.type) == "home";
+    const bool onBorder = p.row == 0 || p.col == 0 || p.row == n - 1 || p.col == n - 1;
+    for (int tries = 0; tries < 8; ++tries) {
+        int r = p.row + pick(-1, 1), c = p.col + pick(-1, 1);
+        bool border = r == 0 || c == 0 || r == n - 1 || c == n - 1;
+        bool corner = (r == 0 || r == n - 1) && (c == 0 || c == n - 1);
+        if (r < 0 || c < 0 || r >= n || c >= n || corner) continue;
+        if (border && !(home && onBorder)) continue;
+        if (occupied(r, c)) continue;
+        p.row = r;
+        p.col = c;
+        break;
+    }
+    if (std::string(p.type) == "wolf" && pick(0, 3) == 0) p.dir = pick(0, 3);
+    return out;
+}
+
+std::vector<LevelGenerator::Piece> LevelGenerator::climb(std::vector<Piece> pieces, int low,
+                                                         int high, int tries) {
+    auto optimum = [&](const std::vector<Piece>& ps) {
+        CIni doc;
+        LevelBoard board =
+            LevelBoard::FromSection(sectionOf(doc, text(ps)), BoardGrid::SizeForMode(mode_));
+        LevelSolver::Exploration ex = LevelSolver(board).Explore();
+        return ex.solvable ? ex.optimum : -1;
+    };
+    int best = optimum(pieces);
+    for (int t = 0; t < tries && best < low; ++t) {
+        std::vector<Piece> next = mutate(pieces);
+        int opt = optimum(next);
+        if (opt >= best && opt <= high) {
+            pieces = std::move(next);
+            best = opt;
+        }
+    }
+    return pieces;
 }
 
 bool LevelGenerator::Evaluate(int mode, const std::string& records, Candidate* out) {
@@ -147,7 +223,10 @@ std::vector<Candidate> LevelGenerator::Generate(int low, int high, int count, bo
     std::vector<Candidate> out;
     std::set<std::string> seen;
     for (int a = 0; a < attempts && static_cast<int>(out.size()) < count; ++a) {
-        std::string records = drawBoard(low, high, traps);
+        std::vector<Piece> pieces = drawBoard(low, high, traps);
+        // Deep puzzles are rare among random boards: climb towards the band.
+        if (low >= 6) pieces = climb(std::move(pieces), low, high, 300);
+        std::string records = text(pieces);
         {
             // Cheap filter first: the wolf-free optimum bounds the real one
             // from below.

@@ -37,8 +37,22 @@ public:
     // A whole section: the targets record, then the records.
     static std::string SectionText(const std::string& name, const Candidate& c);
 
+    // One piece of a drawn board.
+    struct Piece {
+        int row, col;
+        const char* type;
+        int dir = 0;
+        float speed = 1.0f;
+    };
+
 private:
-    std::string drawBoard(int low, int high, bool traps);
+    std::vector<Piece> drawBoard(int low, int high, bool traps);
+    // Moves, adds or removes one piece (never a wolf's record order).
+    std::vector<Piece> mutate(const std::vector<Piece>& pieces);
+    // Climbs towards an optimum of at least low by small changes, keeping
+    // every step winnable (wolves ignored, so the climb stays cheap).
+    std::vector<Piece> climb(std::vector<Piece> pieces, int low, int high, int tries);
+    static std::string text(const std::vector<Piece>& pieces);
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
 
     int mode_;

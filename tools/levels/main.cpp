@@ -194,6 +194,10 @@ int selectCommand(const Options& o) {
         bool noTraps = mode == 0 && slot + 1 < LevelCheck::kFirstTrapLevel;
         bool wantTraps = mode == 0 && !noTraps;
         double target = lo + (hi - lo) * slot / (levels - 1);
+        // The optimum climbs through the mode's band too.
+        double targetOpt =
+            LevelCheck::kBandLow[mode] +
+            double(LevelCheck::kBandHigh[mode] - LevelCheck::kBandLow[mode]) * slot / (levels - 1);
         int best = -1;
         double bestCost = 1e18;
         for (size_t i = 0; i < pool.size(); ++i) {
@@ -203,7 +207,8 @@ int selectCommand(const Options& o) {
             size_t after = 0;
             for (size_t j = i + 1; j < pool.size(); ++j) after += used[j] ? 0 : 1;
             if (static_cast<int>(after) < levels - slot - 1) continue;
-            double cost = std::fabs(f.score - target) + (wantTraps && f.traps == 0 ? 1.5 : 0.0);
+            double cost = std::fabs(f.score - target) + 0.7 * std::fabs(f.optimum - targetOpt) +
+                          (wantTraps && f.traps == 0 ? 1.5 : 0.0);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = static_cast<int>(i);
