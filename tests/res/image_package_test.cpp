@@ -273,6 +273,41 @@ TEST_F(ImageDrawTest, ADeviceResetRebuildsAtlasAndImageTextures) {
     backend_->setDeviceResetHook(nullptr);
 }
 
+// A few bytes declaring a huge picture must not reach the decoder, which
+// would allocate all of it first.
+TEST(CImage, HeadersDeclaringHugePicturesAreRefusedUnread) {
+    auto be32 = [](Bytes& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    Bytes png = Png(16, 16, 1, 2, 3);
+    Bytes hugePng = png;
+    be32(hugePng, 16, 30000);  // IHDR width (its CRC no longer matches either)
+    be32(hugePng, 20, 30000);
+    Bytes noIhdr = png;
+    noIhdr[12] = 'X';
+    // A JPEG whose frame header (after one other segment) declares 5000 x 8.
+    const Bytes hugeJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00,
+                            0x0B, 0x08, 0x00, 0x08, 0x13, 0x88, 0x01, 0x01, 0x11, 0x00};
+    const Bytes scanFirst = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9};
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool ok;
+    } cases[] = {{"a real PNG", png, true},
+                 {"30000 x 30000", hugePng, false},
+                 {"4096 x 1", Png(4096, 1, 1, 2, 3), true},
+                 {"4097 x 1", Png(4097, 1, 1, 2, 3), false},
+                 {"1 x 4097", Png(1, 4097, 1, 2, 3), false},
+                 {"no IHDR first", noIhdr, false},
+                 {"a JPEG of 5000 x 8", hugeJpeg, false},
+                 {"a JPEG scan before its frame", scanFirst, false},
+                 {"an SVG", Bytes{'<', 's', 'v', 'g', '>'}, false}};
+    for (const auto& c : cases) {
+        CImage image;
+        EXPECT_EQ(image.Load(c.bytes.data(), c.bytes.size(), false), c.ok) << c.what;
+    }
+}
+
 TEST(CImage, LoadRefusesWhatIsNotAPicture) {
     auto package = Package({{"icon.png", Png(4, 4, 1, 1, 1)}, {"text", Bytes{'h', 'i'}}});
     const struct {
