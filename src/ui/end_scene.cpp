@@ -59,7 +59,7 @@ void SubmitData() {
 }  // namespace ResultBook
 
 CEndScene::CEndScene(CSceneCallBack* back, Reason reason)
-    : CBaseScene(back, "bg3.png", false, false, true), reason_(reason) {
+    : CBaseScene(back, "bg3.png", false, false, true) {
     CGStorageData::Instance()->Statistics_.ShowPromptReview();
 
     CGData* shared = CGData::Instance();

@@ -50,8 +50,6 @@ public:
     // the picker after the last mode.
     void OnNext(engine::Ref* sender);
 
-    Reason GetReason() const { return reason_; }
-
 private:
     void setRadishCount(const GameRecord& cur, const GameRecord& rec);
     void showByReason(int reason);
@@ -60,6 +58,4 @@ private:
     void catchByWolf();
     void gameover(const std::string& animation);
     void getAchievement(int mode);
-
-    Reason reason_;
 };
