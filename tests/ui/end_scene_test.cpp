@@ -337,8 +337,13 @@ TEST_F(ResultScenes, StageClearOffersTheNextModeAndSetsTheFlag) {
         } else {
             scene->OnReturn(nullptr);
             driver.step();
-            EXPECT_NE(sceneworld::RunningAs<CPlayScene>(), nullptr);
+            CPlayScene* play = sceneworld::RunningAs<CPlayScene>();
+            ASSERT_NE(play, nullptr);
             EXPECT_EQ(CGData::Instance()->GetRound(), 24);
+            // The flag now set, winning the last level again is an ordinary result.
+            play->GameOver(REASON_HOME);
+            driver.step();
+            EXPECT_NE(sceneworld::RunningAs<CEndScene>(), nullptr);
         }
     }
 }
