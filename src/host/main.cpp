@@ -213,6 +213,14 @@ int runWindow(const Options& o) {
         backend.close();
         return 1;
     }
+    if (!o.demo) {
+        backend.setBackgroundHook([&host](bool inBackground) {
+            if (inBackground)
+                host.EnterBackground();
+            else
+                host.EnterForeground();
+        });
+    }
     // The game asks its host to end it ("exit" from the main menu's back key).
     const int exitHook = director->addFrameStartHook([&] {
         if (host.ExitRequested()) backend.requestQuit();

@@ -118,6 +118,14 @@ void WindowBackend::handle(const SDL_Event& e) {
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                 mouseDown_ = false;
                 events->cancelAllTouches();
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
+                inBackground_ = true;
+                if (backgroundHook_) backgroundHook_(true);
+            } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                        e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                       inBackground_) {
+                inBackground_ = false;
+                if (backgroundHook_) backgroundHook_(false);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -166,6 +174,8 @@ long WindowBackend::run(long maxFrames, bool unthrottled) {
         last = now;
         director->mainLoop(static_cast<float>(dt));
         ++frames;
+        // A minimised window draws nothing; wait for events instead of spinning.
+        if (inBackground_) SDL_WaitEventTimeout(nullptr, 100);
         if (!options_.vsync && !unthrottled) {
             const double spent = (SDL_GetPerformanceCounter() - now) / freq;
             const double wait = director->getAnimationInterval() - spent;

@@ -1,6 +1,7 @@
 // The backend that opens a desktop window.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,13 @@ public:
     // Makes pollEvents report a quit, as closing the window does.
     void requestQuit() { quit_ = true; }
 
+    // Called with true when the window is minimised and false when it comes
+    // back: the desktop's going to the background and returning. Main thread.
+    void setBackgroundHook(std::function<void(bool inBackground)> hook) {
+        backgroundHook_ = std::move(hook);
+    }
+    bool isInBackground() const { return inBackground_; }
+
     SDL_Window* getWindow() const { return window_; }
     // The SDL renderer's name ("opengl", "software", ...).
     std::string getDeviceName() const;
@@ -59,6 +67,8 @@ private:
     std::unique_ptr<SdlRenderer> owned_;
     bool quit_ = false;
     bool mouseDown_ = false;
+    bool inBackground_ = false;
+    std::function<void(bool)> backgroundHook_;
 };
 
 }  // namespace engine
