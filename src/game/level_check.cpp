@@ -238,6 +238,34 @@ LevelFacts LevelCheck::Examine(int mode, int level, CSection* section,
     if (mode > 0 && f.wolves == 0) problem("no wolf from Normal on");
     if (mode == 0 && level < kFirstTrapLevel && f.traps > 0)
         problem("a trap in the first half of Easy");
+    // Features, for the table and for telling levels apart by idea.
+    bool border = false;
+    for (const BoardCell& h : board.houses)
+        border |= h.row == 0 || h.col == 0 || h.row == f.n - 1 || h.col == f.n - 1;
+    bool stopper = false;
+    if (f.solutionSeconds >= 0) {
+        BoardGrid grid = board.statics;
+        std::vector<BoardCell> at = board.rabbits;
+        for (const BoardCell& c : at) grid.Set(c, BoardGrid::Rabbit);
+        for (const LevelSwipe& s : solution) {
+            BoardCell& c = at[static_cast<size_t>(s.rabbit)];
+            BoardRules::SlideResult r = BoardRules::Slide(grid, c, s.dir);
+            if (r.outcome == BoardRules::Arrival::Continue &&
+                grid.At(BoardRules::Neighbour(r.end, s.dir)) == BoardGrid::Rabbit)
+                stopper = true;
+            c = r.end;
+        }
+    }
+    bool paced = false;
+    if (!board.wolves.empty() && !solution.empty()) {
+        std::vector<LevelSwipe> even = solution;
+        for (LevelSwipe& s : even) s.waitFrames = 18;
+        LevelClock clock(board, FramesNeeded(board, even));
+        paced = PlaySwipes(board, clock, even).result != LevelPlay::Won;
+    }
+    f.features = std::string(border ? "B" : "-") + (f.houses > f.rabbits ? "D" : "-") +
+                 (stopper ? "S" : "-") + (f.trapMoves > 0 ? "T" : "-") + (paced ? "W" : "-") +
+                 (f.optimum > f.freeOptimum && f.freeOptimum >= 0 ? "R" : "-");
     f.score = LevelFacts::Score(std::max(f.optimum, 0), f.rabbits, f.wolves, f.traps, f.deadEnds,
                                 f.positions);
     return f;
@@ -308,14 +336,15 @@ LevelCheck::Report LevelCheck::CheckAll(const std::string& dir) {
 
 void LevelCheck::PrintTable(const Report& report, std::ostream& out) {
     out << "mode    lvl  N rab wolf trap blk  opt free  states  dead  step time  sol_s  score  "
-           "ok\n";
+           "ideas   ok\n";
     for (const LevelFacts& f : report.levels) {
         char line[200];
         std::snprintf(line, sizeof line,
-                      "%-7s %3d %2d %3d %4d %4d %3d %4d %4d %7d %5d %5d %4d %6d %6.2f  %s\n",
+                      "%-7s %3d %2d %3d %4d %4d %3d %4d %4d %7d %5d %5d %4d %6d %6.2f  %s  %s\n",
                       LevelReader::ModeName(f.mode), f.level, f.n, f.rabbits, f.wolves, f.traps,
                       f.roadblocks, f.optimum, f.freeOptimum, f.positions, f.deadEnds, f.stepTarget,
-                      f.timeTarget, f.solutionSeconds, f.score, f.problems.empty() ? "yes" : "NO");
+                      f.timeTarget, f.solutionSeconds, f.score, f.features.c_str(),
+                      f.problems.empty() ? "yes" : "NO");
         out << line;
         for (const std::string& p : f.problems) out << "        ! " << p << "\n";
     }

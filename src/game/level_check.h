@@ -28,6 +28,12 @@ struct LevelFacts {
     int solutionSwipes = 0;    // the stored solution
     int solutionSeconds = -1;  // its clock at the win (rounded up), -1 if it does not win
     double score = 0.0;        // the difficulty the mode must rise in
+    // What the level plays on, one letter each: B a house in the ring of
+    // trees, D a decoy house (more houses than rabbits), S a rabbit stopped
+    // by another on the way, T a trap some swipe runs into, W wolves that
+    // catch the solution played at an even pace, R wolves that force a
+    // longer way than the wolf-free optimum.
+    std::string features;
     std::vector<std::string> problems;
 
     // optimum, extra rabbits, wolves, traps and the share of dead ends,

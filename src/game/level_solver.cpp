@@ -57,19 +57,20 @@ int LevelSolver::rabbitCell(uint64_t key, int i) {
     return static_cast<int>((key >> (kCellsShift + kCellBits * i)) & 0x7F);
 }
 
-uint64_t LevelSolver::makeKey(uint32_t houseMask, std::vector<int>& cells) {
-    std::sort(cells.begin(), cells.end());
+uint64_t LevelSolver::makeKey(uint32_t houseMask, int* cells, int count) {
+    std::sort(cells, cells + count);
     uint64_t key = houseMask & 0xFFu;
-    key |= static_cast<uint64_t>(cells.size()) << kCountShift;
-    for (size_t i = 0; i < cells.size(); ++i)
+    key |= static_cast<uint64_t>(count) << kCountShift;
+    for (int i = 0; i < count; ++i)
         key |= static_cast<uint64_t>(cells[i]) << (kCellsShift + kCellBits * i);
     return key;
 }
 
 uint64_t LevelSolver::startKey() const {
-    std::vector<int> cells;
-    for (const BoardCell& c : board_.rabbits) cells.push_back(cellIndex(c));
-    return makeKey(0, cells);
+    int cells[kMaxRabbits] = {};
+    int count = 0;
+    for (const BoardCell& c : board_.rabbits) cells[count++] = cellIndex(c);
+    return makeKey(0, cells, count);
 }
 
 void LevelSolver::movesOf(uint64_t key, std::vector<Move>& out) const {
@@ -90,36 +91,42 @@ void LevelSolver::movesOf(uint64_t key, std::vector<Move>& out) const {
             m.dir = static_cast<uint8_t>(d);
             m.steps = static_cast<uint8_t>(slide.steps);
             m.trap = slide.outcome == BoardRules::Arrival::Trap;
-            std::vector<int> cells;
+            int cells[kMaxRabbits];
+            int kept = 0;
             uint32_t mask = static_cast<uint32_t>(key & 0xFFu);
             for (int j = 0; j < count; ++j)
-                if (j != i) cells.push_back(rabbitCell(key, j));
+                if (j != i) cells[kept++] = rabbitCell(key, j);
             if (slide.outcome == BoardRules::Arrival::Home) {
                 for (size_t h = 0; h < board_.houses.size(); ++h)
                     if (board_.houses[h] == slide.end) mask |= 1u << h;
             } else {
-                cells.push_back(cellIndex(slide.end));
+                cells[kept++] = cellIndex(slide.end);
             }
-            m.to = makeKey(mask, cells);
+            m.to = makeKey(mask, cells, kept);
             out.push_back(m);
         }
     }
 }
 
 LevelSolver::Exploration LevelSolver::Explore() const {
-    Exploration ex;
+    return graph().stats;
+}
+
+const LevelSolver::Graph& LevelSolver::graph() const {
+    if (haveGraph_) return graph_;
+    haveGraph_ = true;
+    Exploration& ex = graph_.stats;
     if (board_.rabbits.empty() || static_cast<int>(board_.rabbits.size()) > kMaxRabbits ||
         static_cast<int>(board_.houses.size()) > kMaxHouses)
-        return ex;
-    std::unordered_map<uint64_t, int> ids;
+        return graph_;
+    KeyMap ids;
     std::vector<uint64_t> keys;
     std::vector<int> depth;
-    std::vector<std::vector<int>> preds;
+    std::vector<std::pair<int, int>> edges;  // (to, from)
     std::vector<int> goals;
     ids[startKey()] = 0;
     keys.push_back(startKey());
     depth.push_back(0);
-    preds.emplace_back();
     std::vector<Move> moves;
     for (size_t i = 0; i < keys.size(); ++i) {
         if (rabbitCount(keys[i]) == 0) {
@@ -140,29 +147,43 @@ LevelSolver::Exploration LevelSolver::Explore() const {
                 ids.emplace(m.to, id);
                 keys.push_back(m.to);
                 depth.push_back(depth[i] + 1);
-                preds.emplace_back();
             } else {
                 id = it->second;
             }
-            preds[static_cast<size_t>(id)].push_back(static_cast<int>(i));
+            edges.emplace_back(id, static_cast<int>(i));
         }
     }
     ex.positions = static_cast<int>(keys.size());
     ex.solvable = !goals.empty();
-    std::vector<bool> alive(keys.size(), false);
-    std::vector<int> stack = goals;
-    for (int g : goals) alive[static_cast<size_t>(g)] = true;
-    while (!stack.empty()) {
-        int s = stack.back();
-        stack.pop_back();
-        for (int p : preds[static_cast<size_t>(s)])
-            if (!alive[static_cast<size_t>(p)]) {
-                alive[static_cast<size_t>(p)] = true;
-                stack.push_back(p);
-            }
+    // Backwards from the wins, breadth first: the swipes each position
+    // still needs; positions never reached are dead ends.
+    // Predecessor lists in one array, grouped by counting.
+    std::vector<size_t> first(keys.size() + 1, 0);
+    for (const auto& e : edges) ++first[static_cast<size_t>(e.first) + 1];
+    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<int> from(edges.size());
+    {
+        std::vector<size_t> fill(first.begin(), first.end() - 1);
+        for (const auto& e : edges) from[fill[static_cast<size_t>(e.first)]++] = e.second;
     }
-    ex.deadEnds = static_cast<int>(std::count(alive.begin(), alive.end(), false));
-    return ex;
+    std::vector<int> toWin(keys.size(), -1);
+    std::vector<int> queue = goals;
+    for (int g : goals) toWin[static_cast<size_t>(g)] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        int s = queue[head];
+        for (size_t e = first[static_cast<size_t>(s)]; e < first[static_cast<size_t>(s) + 1]; ++e) {
+            const int p = from[e];
+            if (toWin[static_cast<size_t>(p)] < 0) {
+                toWin[static_cast<size_t>(p)] = toWin[static_cast<size_t>(s)] + 1;
+                queue.push_back(p);
+            }
+        }
+    }
+    ex.deadEnds = static_cast<int>(std::count(toWin.begin(), toWin.end(), -1));
+    graph_.toWin.reserve(queue.size());
+    for (int s : queue)
+        graph_.toWin.emplace(keys[static_cast<size_t>(s)], toWin[static_cast<size_t>(s)]);
+    return graph_;
 }
 
 std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
@@ -194,6 +215,25 @@ std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
 }
 
 LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames) const {
+    const Exploration& ex = graph().stats;
+    Solution sol;
+    if (!ex.solvable) return sol;
+    if (board_.wolves.empty()) return search(horizon, pauseFrames, ex.optimum);
+    // Each limit's search is cut hard, so trying them in turn is cheap next
+    // to one search without a limit.
+    int nodes = 0;
+    for (int limit = ex.optimum; limit <= ex.optimum + kExtraSwipes; ++limit) {
+        sol = search(horizon, pauseFrames, limit);
+        nodes += sol.nodes;
+        if (sol.solved) break;
+    }
+    if (!sol.solved) sol = search(horizon, pauseFrames, 1 << 20);
+    sol.nodes += nodes;
+    return sol;
+}
+
+LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit) const {
+    const KeyMap& toWin = graph().toWin;
     Solution sol;
     if (board_.rabbits.empty() || static_cast<int>(board_.rabbits.size()) > kMaxRabbits ||
         static_cast<int>(board_.houses.size()) > kMaxHouses)
@@ -249,7 +289,7 @@ LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames) const {
         bool expanded = false;
     };
     std::vector<Node> nodes;
-    std::unordered_map<uint64_t, int> ids;
+    KeyMap ids;
     auto nodeOf = [&](uint64_t key) {
         auto it = ids.find(key);
         if (it != ids.end()) return it->second;
@@ -315,6 +355,8 @@ LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames) const {
             for (size_t mi = 0; mi < moves.size(); ++mi) {
                 const Move& m = moves[mi];
                 if (m.trap) continue;
+                auto left = toWin.find(m.to);
+                if (left == toWin.end() || layer + 1 + left->second > limit) continue;
                 const int dur = wolves ? m.steps * cellQ : 0;
                 Bits unsafe(horizon + maxRun);
                 if (wolves) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "game/level_sim.h"
@@ -21,7 +22,12 @@
 // resting rabbit is safe, and a swipe is taken only when LevelClock says the
 // run and the resting rabbits survive it. So the solution it returns, played
 // as recorded (each swipe after its wait), survives the wolves; among the
-// fewest-swipe solutions it is one that wins soonest.
+// fewest-swipe solutions it is one that wins soonest. The timed search is
+// cut by the wolf-free graph: a position with no wolf-free win left is never
+// entered, and with a limit of k swipes neither is one whose wolf-free
+// distance to a win does not fit in what is left; the limit starts at the
+// wolf-free optimum and rises until a solution is found, so the first one
+// found is still the fewest swipes.
 class LevelSolver {
 public:
     struct Exploration {
@@ -41,6 +47,8 @@ public:
     // Horizons in quanta (0.1 s): a level must be won within it.
     static constexpr int kDefaultHorizon = 600;
     static constexpr int kMaxHorizon = 4000;
+    // Limits tried above the wolf-free optimum before one search without a limit.
+    static constexpr int kExtraSwipes = 16;
 
     explicit LevelSolver(const LevelBoard& board);
 
@@ -58,15 +66,35 @@ private:
         uint8_t steps;  // cells run
         bool trap;      // the run ends in a trap (not a move of the graph)
     };
+    // Position keys pack cells into high bits; mix them before bucketing.
+    struct KeyHash {
+        size_t operator()(uint64_t k) const {
+            k ^= k >> 31;
+            k *= 0x7fb5d329728ea185ULL;
+            k ^= k >> 27;
+            return static_cast<size_t>(k);
+        }
+    };
+    using KeyMap = std::unordered_map<uint64_t, int, KeyHash>;
+    struct Graph {
+        Exploration stats;
+        KeyMap toWin;  // wolf-free swipes left, live positions only
+    };
+    // The wolf-free graph, built once per solver.
+    const Graph& graph() const;
+    Solution search(int horizon, int pauseFrames, int limit) const;
     uint64_t startKey() const;
     void movesOf(uint64_t key, std::vector<Move>& out) const;
     // Rabbit cells of a position, and whether house h is taken.
     static int rabbitCount(uint64_t key);
     static int rabbitCell(uint64_t key, int i);
     static bool houseTaken(uint64_t key, int h) { return (key >> h) & 1u; }
-    static uint64_t makeKey(uint32_t houseMask, std::vector<int>& cells);
+    // Sorts cells[0..count) and packs them with the houses taken.
+    static uint64_t makeKey(uint32_t houseMask, int* cells, int count);
     std::vector<LevelSwipe> toSwipes(const std::vector<Move>& moves,
                                      const std::vector<int>& startFrames) const;
 
     const LevelBoard& board_;
+    mutable bool haveGraph_ = false;
+    mutable Graph graph_;
 };
