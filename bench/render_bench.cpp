@@ -207,6 +207,31 @@ void BM_DrawBusyScene_Window(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawBusyScene_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the window itself costs: an empty scene, so a frame is the clear and
+// the present alone. Reported beside the busy scene, not a target.
+void BM_EmptyFrame_Window(benchmark::State& state) {
+    WindowBackend::Options options;
+    options.windowSize = Size(800, 1280);
+    options.vsync = false;
+    WindowBackend backend(options);
+    if (!backend.open()) {
+        state.SkipWithError("no window (no display?)");
+        return;
+    }
+    Director* director = Director::getInstance();
+    director->endAllScenes();
+    director->runWithScene(Scene::create());
+    AutoreleasePool::getInstance()->clear();
+    for (int i = 0; i < 10; ++i) director->drawScene(1.0f / 60);
+    for (auto _ : state) {
+        backend.pollEvents();
+        director->drawScene(1.0f / 60);
+    }
+    director->endAllScenes();
+    backend.close();
+}
+BENCHMARK(BM_EmptyFrame_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_DrawBusyScene_Offscreen(benchmark::State& state) {
     OffscreenBackend backend(Size(800, 1280));
     if (!backend.open()) {
