@@ -80,14 +80,10 @@ void setUpResources() {
     Crypt::InstallResourceCipher();
     engine::FileUtils::getInstance()->addSearchPath(dir, true);
     std::string text(kLevel);
-    Crypt::bf cipher;
-    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    std::vector<unsigned char> out(
-        static_cast<size_t>(Crypt::bf::GetEncryptLength(static_cast<int>(text.size()))));
-    int length = 0;
-    cipher.Encrypt(text.data(), static_cast<int>(text.size()), out.data(), length);
+    const std::vector<unsigned char> out =
+        Crypt::EncipherResource(text.data(), static_cast<int>(text.size()));
     std::ofstream(dir + LevelReader::FileName(3) + ".cpt", std::ios::binary)
-        .write(reinterpret_cast<const char*>(out.data()), length);
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 
     std::vector<unsigned char> pixels(140 * 140 * 4, 255);
     auto* texture = new engine::Texture2D();

@@ -47,14 +47,9 @@ std::string setUp() {
 }
 
 void writeLevelFile(const std::string& dir, int mode, const uint8_t* data, size_t size) {
-    Crypt::bf cipher;
-    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    std::vector<unsigned char> out(
-        static_cast<size_t>(Crypt::bf::GetEncryptLength(static_cast<int>(size))));
-    int length = 0;
-    cipher.Encrypt(data, static_cast<int>(size), out.data(), length);
+    const std::vector<unsigned char> out = Crypt::EncipherResource(data, static_cast<int>(size));
     std::ofstream(dir + LevelReader::FileName(mode) + ".cpt", std::ios::binary)
-        .write(reinterpret_cast<const char*>(out.data()), length);
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 }  // namespace

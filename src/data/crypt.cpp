@@ -320,6 +320,16 @@ unsigned short Crc16(const unsigned char* data, int n) {
     return static_cast<unsigned short>(crcSliced(crc, data, left));
 }
 
+std::vector<unsigned char> EncipherResource(const void* data, int n) {
+    std::vector<unsigned char> out(static_cast<size_t>(bf::GetEncryptLength(n)));
+    if (out.empty()) return out;
+    bf cipher;
+    cipher.SetKey(ResourceKey(), kResourceKeyLength);
+    int written = 0;
+    cipher.Encrypt(data, n, out.data(), written);
+    return out;
+}
+
 void InstallResourceCipher() {
     // Stateless and capture-free: reads on several threads each build their own
     // key schedule and share nothing but the (read-only) resource key.

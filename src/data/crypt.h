@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Crypt {
 
@@ -63,6 +64,11 @@ unsigned short Crc16(const unsigned char* data, int n);
 // Never print or log it.
 constexpr unsigned kResourceKeyLength = 8;
 const unsigned char* ResourceKey();
+
+// n bytes framed and enciphered with the resource key, as a ".cpt" file holds
+// them; empty when n is negative or too large to frame. For the tools and
+// tests that write resources the way the build does.
+std::vector<unsigned char> EncipherResource(const void* data, int n);
 
 // True when the name is longer than four characters and ends exactly in ".cpt".
 bool IsCipheredName(const char* name);

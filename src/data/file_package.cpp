@@ -116,11 +116,6 @@ bool CFilePackage::Build(const std::vector<Entry>& entries,
     for (const auto& e : entries) out << e.second;
     if (!out.GetState() || content.Size() != end) return fail("package could not be assembled");
 
-    Crypt::bf cipher;
-    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    outEnciphered.resize(static_cast<size_t>(Crypt::bf::GetEncryptLength(content.Size())));
-    int written = 0;
-    cipher.Encrypt(content.GetBuf(), content.Size(), outEnciphered.data(), written);
-    outEnciphered.resize(static_cast<size_t>(written));
+    outEnciphered = Crypt::EncipherResource(content.GetBuf(), content.Size());
     return true;
 }

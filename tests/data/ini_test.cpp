@@ -241,12 +241,7 @@ TEST(IniTest, OddBytesGiveAnEmptyOrPartialDocumentNeverACrash) {
 }
 
 Bytes frame(const std::string& text) {
-    Crypt::bf cipher;
-    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    Bytes out(static_cast<size_t>(Crypt::bf::GetEncryptLength(static_cast<int>(text.size()))));
-    int len = 0;
-    cipher.Encrypt(text.data(), static_cast<int>(text.size()), out.data(), len);
-    return out;
+    return Crypt::EncipherResource(text.data(), static_cast<int>(text.size()));
 }
 
 // Resource files in a fresh directory that is the only search path.

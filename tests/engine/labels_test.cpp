@@ -98,14 +98,12 @@ TEST_F(LabelsTest, FontsAreReadThroughFileUtilsSoEncipheredFontsWork) {
     std::vector<unsigned char> plain((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
     ASSERT_FALSE(plain.empty());
-    Crypt::bf cipher;
-    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    std::vector<unsigned char> framed(Crypt::bf::GetEncryptLength(static_cast<int>(plain.size())));
-    int len = 0;
-    cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), framed.data(), len);
+    const std::vector<unsigned char> framed =
+        Crypt::EncipherResource(plain.data(), static_cast<int>(plain.size()));
     const std::string path =
         std::string(HOPHOME_BINARY_DIR) + "/font_" + std::to_string(getpid()) + ".ttf.cpt";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(framed.data()), len);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(framed.data()),
+                                              static_cast<std::streamsize>(framed.size()));
 
     EXPECT_NE(Label::createWithTTF(TTFConfig(path, 30), "ok"), nullptr);
     EXPECT_EQ(Label::createWithTTF(TTFConfig(path + ".nope", 30), "ok"), nullptr);

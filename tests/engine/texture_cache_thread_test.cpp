@@ -53,14 +53,11 @@ protected:
         std::ifstream in(path, std::ios::binary);
         std::vector<unsigned char> plain((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
-        Crypt::bf cipher;
-        cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-        std::vector<unsigned char> framed(
-            Crypt::bf::GetEncryptLength(static_cast<int>(plain.size())));
-        int len = 0;
-        cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), framed.data(), len);
+        const std::vector<unsigned char> framed =
+            Crypt::EncipherResource(plain.data(), static_cast<int>(plain.size()));
         std::ofstream out(path + ".cpt", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(framed.data()), len);
+        out.write(reinterpret_cast<const char*>(framed.data()),
+                  static_cast<std::streamsize>(framed.size()));
         files_.push_back(path + ".cpt");
         return name + ".cpt";
     }

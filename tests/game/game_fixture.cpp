@@ -72,14 +72,10 @@ void WriteLevelFile(int mode, const std::string& text) {
 }
 
 void WriteResource(const std::string& name, const std::string& text) {
-    Crypt::bf cipher;
-    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    std::vector<unsigned char> out(
-        static_cast<size_t>(Crypt::bf::GetEncryptLength(static_cast<int>(text.size()))));
-    int length = 0;
-    cipher.Encrypt(text.data(), static_cast<int>(text.size()), out.data(), length);
+    const std::vector<unsigned char> out =
+        Crypt::EncipherResource(text.data(), static_cast<int>(text.size()));
     std::ofstream file(Dir() + name + ".cpt", std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), length);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 void EndScenes() {

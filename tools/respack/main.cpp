@@ -29,14 +29,8 @@ int encipherCommand(int argc, char** argv) {
     if (!respack::ReadWholeFile(args[0], in)) return respack::kFailed;
     if (in.size() > static_cast<size_t>(INT_MAX - 16))
         return respack::Fail(args[0] + ": too large");
-    Crypt::bf cipher;
-    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    std::vector<unsigned char> out(
-        static_cast<size_t>(Crypt::bf::GetEncryptLength(static_cast<int>(in.size()))));
-    int written = 0;
-    cipher.Encrypt(in.data(), static_cast<int>(in.size()), out.data(), written);
-    out.resize(static_cast<size_t>(written));
-    return respack::WriteWholeFile(args[1], out);
+    return respack::WriteWholeFile(
+        args[1], Crypt::EncipherResource(in.data(), static_cast<int>(in.size())));
 }
 
 int decipherCommand(int argc, char** argv) {
