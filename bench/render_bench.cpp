@@ -185,7 +185,10 @@ void buildBusyScene() {
     AutoreleasePool::getInstance()->clear();
 }
 
-void BM_DrawBusyScene_Window(benchmark::State& state) {
+// Frames of the scene that build() runs, drawn on an 800 x 1280 window
+// without vsync.
+template <class Build>
+void drawOnWindow(benchmark::State& state, Build build) {
     WindowBackend::Options options;
     options.windowSize = Size(800, 1280);
     options.vsync = false;
@@ -194,7 +197,7 @@ void BM_DrawBusyScene_Window(benchmark::State& state) {
         state.SkipWithError("no window (no display?)");
         return;
     }
-    buildBusyScene();
+    build();
     Director* director = Director::getInstance();
     for (int i = 0; i < 10; ++i) director->drawScene(1.0f / 60);  // uploads, warm caches
     for (auto _ : state) {
@@ -205,30 +208,19 @@ void BM_DrawBusyScene_Window(benchmark::State& state) {
     director->endAllScenes();
     backend.close();
 }
+
+void BM_DrawBusyScene_Window(benchmark::State& state) { drawOnWindow(state, buildBusyScene); }
 BENCHMARK(BM_DrawBusyScene_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the window itself costs: an empty scene, so a frame is the clear and
 // the present alone. Reported beside the busy scene, not a target.
 void BM_EmptyFrame_Window(benchmark::State& state) {
-    WindowBackend::Options options;
-    options.windowSize = Size(800, 1280);
-    options.vsync = false;
-    WindowBackend backend(options);
-    if (!backend.open()) {
-        state.SkipWithError("no window (no display?)");
-        return;
-    }
-    Director* director = Director::getInstance();
-    director->endAllScenes();
-    director->runWithScene(Scene::create());
-    AutoreleasePool::getInstance()->clear();
-    for (int i = 0; i < 10; ++i) director->drawScene(1.0f / 60);
-    for (auto _ : state) {
-        backend.pollEvents();
-        director->drawScene(1.0f / 60);
-    }
-    director->endAllScenes();
-    backend.close();
+    drawOnWindow(state, [] {
+        Director* director = Director::getInstance();
+        director->endAllScenes();
+        director->runWithScene(Scene::create());
+        AutoreleasePool::getInstance()->clear();
+    });
 }
 BENCHMARK(BM_EmptyFrame_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
