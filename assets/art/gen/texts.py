@@ -24,17 +24,23 @@ STYLES = {
     "Crazy.png": (520, 124, 92, ("#ff7b8a", INK, 9)),
     "STAGE_.png": (270, 100, 72, PANEL),
     "clear-.png": (500, 116, 84, ("#7ed957", INK, 9)),
-    "Clear.png": (94, 56, 36, CAPTION),
-    "Time.png": (94, 56, 36, CAPTION),
-    "Step.png": (94, 56, 36, CAPTION),
+    "Clear.png": (180, 56, 36, CAPTION),
+    "Time.png": (180, 56, 36, CAPTION),
+    "Step.png": (180, 56, 36, CAPTION),
 }
+# The result panel's captions sit centred just left of a colon, with the
+# panel's radishes further left: their text ends 45 pixels short of the
+# frame's right edge (clear of the colon) and may run out to the left, so
+# longer words ("Moves", "Tiempo") keep the size of the short ones.
+RIGHT_ALIGNED = {"Clear.png": 45, "Time.png": 45, "Step.png": 45}
 
 MODE_COLOURS = {"E": ("#7ed957", "#4f9a33"), "N": ("#4fb3f2", "#2f82c2"),
                 "Ha": ("#ffa53a", "#d9771a"), "C": ("#ff6b5e", "#c9443a")}
 
 
-def fitted(s, w, h, size, style, metrics, x=None, y=None):
-    """One line of text centred in a w x h box (or on x, y), as large as it fits."""
+def fitted(s, w, h, size, style, metrics, x=None, y=None, anchor="middle"):
+    """One line of text centred in a w x h box (or on x, y; with anchor "end",
+    ending at x), as large as it fits."""
     fill, stroke, sw = style
     width = metrics.width(s, 1.0)
     if width > 0:
@@ -42,7 +48,7 @@ def fitted(s, w, h, size, style, metrics, x=None, y=None):
     size = min(size, (h - 6 - sw) / 1.05)
     cx = w / 2.0 if x is None else x
     cy = h / 2.0 if y is None else y
-    return text(cx, cy + metrics.cap_height(size) / 2.0, s, size, fill, stroke, sw)
+    return text(cx, cy + metrics.cap_height(size) / 2.0, s, size, fill, stroke, sw, anchor=anchor)
 
 
 def text_sheet(lang, table, metrics):
@@ -53,7 +59,12 @@ def text_sheet(lang, table, metrics):
         missing = [c for c in s if c != " " and not metrics.has(c)]
         if missing:
             raise SystemExit("texts: the font has no glyph for %r (%s, %s)" % ("".join(missing), name, lang))
-        out[name] = lambda s=s, w=w, h=h, size=size, style=style: svg(w, h, fitted(s, w, h, size, style, metrics))
+        if name in RIGHT_ALIGNED:
+            end = w - RIGHT_ALIGNED[name]
+            body = fitted(s, end + 4, h, size, style, metrics, x=end, y=h / 2.0, anchor="end")
+        else:
+            body = fitted(s, w, h, size, style, metrics)
+        out[name] = lambda w=w, h=h, body=body: svg(w, h, body)
     for base, (colour, dark) in MODE_COLOURS.items():
         w, h = 440, 118
         label = table[base][lang]
