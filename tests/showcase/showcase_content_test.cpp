@@ -1,13 +1,18 @@
 // The shipped start-screen content, as the build packed it.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/enviroment.h"
 #include "data/crypt.h"
 #include "data/file_package.h"
 #include "data/ini.h"
+#include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "res/showcase_section.h"
+#include "ui/localize.h"
 
 namespace {
 
@@ -88,6 +93,102 @@ TEST(ShowcaseContent, ShowcasesListTheSameUsableGamesInEveryLanguage) {
     CSection* info = downloaded.GetSection("Info");
     ASSERT_TRUE(info && info->First());
     EXPECT_EQ(info->First()->ToInt("version"), 2);
+}
+
+// The start screen's language for the life of one value: the device language
+// as the host reports it and the dictionary read for it.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(const char* language) {
+        env_->Init("", "", "", "", language);
+        CLocalize::Instance()->Reload();
+    }
+    ~ScopedLanguage() {
+        env_->Init(storage_.c_str(), package_.c_str(), user_.c_str(), app_.c_str(),
+                   language_.c_str());
+        CLocalize::Instance()->Reload();
+    }
+
+private:
+    CEnviroment* env_ = CEnviroment::Instance();
+    const std::string storage_ = env_->GetExternalStorageDir(), package_ = env_->GetPackageName(),
+                      user_ = env_->GetUserID(), app_ = env_->GetAppID(),
+                      language_ = env_->GetLanguage();
+};
+
+// A shipped (enciphered) font opened at one size; its bytes live with it.
+struct Font {
+    std::vector<unsigned char> bytes;
+    TTF_Font* font = nullptr;
+    Font(const std::string& name, int points)
+        : bytes(engine::FileUtils::getInstance()->getDataFromFile(name)) {
+        if (bytes.empty() || (!TTF_WasInit() && TTF_Init() != 0)) return;
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                              points);
+    }
+    ~Font() {
+        if (font) TTF_CloseFont(font);
+    }
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+};
+
+// The leftmost column of a wrapped, centred text that holds any ink.
+int LeftmostInk(TTF_Font* font, const std::string& text, int wrapWidth) {
+    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* wrapped =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{0, 0, 0, 255}, wrapWidth);
+    SDL_Surface* rgba =
+        wrapped ? SDL_ConvertSurfaceFormat(wrapped, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(wrapped);
+    if (!rgba) return -1;
+    int left = rgba->w;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < left; ++x)
+            if (row[x * 4 + 3] != 0) left = x;
+    }
+    SDL_FreeSurface(rgba);
+    return left;
+}
+
+// Under each icon of the strip the title wraps at 126 at size 22, and a second
+// line runs into the page dots. The featured tile's description wraps at 540
+// at size 36, centred right of the tile's icon, whose frame covers the first
+// 9 columns of those 540: a line wider than 504 runs under it or crowds it.
+// Measured in the font the start screen picks for each language, as the game
+// reads the document.
+TEST(ShowcaseContent, TitlesFitOneLineUnderTheirIconsAndDescriptionsClearTheTilesIcon) {
+    constexpr int kTitlePoints = 22, kTitleWidth = 126;
+    constexpr int kInfoPoints = 36, kInfoWidth = 540, kInfoClear = 18;
+    Crypt::InstallResourceCipher();
+    engine::FileUtils::getInstance()->addSearchPath(kResources);
+    for (const std::string& path : {kResources + "startitems.pkg", kDownload + "startitems.pkg"}) {
+        CFilePackage package;
+        ASSERT_TRUE(package.Load(path)) << path;
+        CIni document(&package, "zzz.xml");
+        for (const char* language : kLanguages) {
+            ScopedLanguage shown(language);
+            std::string fontName;
+            CSection* section = ChooseShowcaseSection(document, &fontName);
+            ASSERT_NE(section, nullptr) << path << " " << language;
+            ASSERT_EQ(section->GetName(), language) << path << ": no dictionary for it";
+            Font title(fontName, kTitlePoints), info(fontName, kInfoPoints);
+            ASSERT_TRUE(title.font && info.font) << fontName << ": " << TTF_GetError();
+            for (CRecord* r = section->First(); r; r = section->Next()) {
+                const std::string name = r->ToString("name");
+                const std::string where = path + " " + language + " \"" + name + "\"";
+                EXPECT_EQ(name.find_first_of("\n\r\t"), std::string::npos) << where;
+                EXPECT_EQ(name.find("  "), std::string::npos) << where;
+                int w = 0, h = 0;
+                ASSERT_EQ(TTF_SizeUTF8(title.font, name.c_str(), &w, &h), 0) << where;
+                EXPECT_LE(w, kTitleWidth) << where;
+                const std::string text = r->ToString("info");
+                EXPECT_GE(LeftmostInk(info.font, text, kInfoWidth), kInfoClear)
+                    << where << ": " << text;
+            }
+        }
+    }
 }
 
 }  // namespace
