@@ -1,5 +1,6 @@
 // Loading and drawing: background texture loading against one thread, and the
-// per-frame cost of a busy scene on the window and offscreen backends.
+// per-frame cost of a busy scene on the window and offscreen backends, beside
+// the game's own 9-cell play scene on the window.
 //
 // The window benchmark needs a display; without one the program runs itself
 // again under xvfb-run (software GL), as CI and scripts/bench.sh have none.
@@ -16,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/gdata.h"
+#include "app/scene_callback.h"
 #include "data/crypt.h"
 #include "engine/core/autorelease_pool.h"
 #include "engine/core/director.h"
@@ -30,6 +33,8 @@
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "game/level_launch.h"
+#include "game/play_scene.h"
 
 namespace {
 
@@ -223,6 +228,34 @@ void BM_EmptyFrame_Window(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_EmptyFrame_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct NoNextScene : CSceneCallBack {
+    void OnSceneEnd(Scene*, int, int) override {}
+};
+
+// The game's busiest board, Crazy level 25 (9 x 9 cells, four rabbits, four
+// wolves on patrol) with the shipped art, frames as the player sees them:
+// what the synthetic busy scene stands in for. Reported, not a target.
+void BM_DrawPlayScene_Window(benchmark::State& state) {
+    Crypt::InstallResourceCipher();
+    FileUtils::getInstance()->addSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources/");
+    static NoNextScene callback;
+    bool sheets = true;
+    drawOnWindow(state, [&] {
+        Director* director = Director::getInstance();
+        director->endAllScenes();
+        director->getView()->setDesignResolutionSize(800, 1280, ResolutionPolicy::ExactFit);
+        sheets = LoadLevelSheets() > 0;
+        CGData::Instance()->SetMode(3);
+        CGData::Instance()->SetRound(24);
+        auto* scene = new CPlayScene(&callback);
+        director->runWithScene(scene);
+        scene->release();
+        AutoreleasePool::getInstance()->clear();
+    });
+    if (!sheets) state.SkipWithError("no sprite sheets: build the resources first");
+}
+BENCHMARK(BM_DrawPlayScene_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawBusyScene_Offscreen(benchmark::State& state) {
     OffscreenBackend backend(Size(800, 1280));
