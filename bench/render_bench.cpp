@@ -214,7 +214,9 @@ void drawOnWindow(benchmark::State& state, Build build) {
     backend.close();
 }
 
-void BM_DrawBusyScene_Window(benchmark::State& state) { drawOnWindow(state, buildBusyScene); }
+void BM_DrawBusyScene_Window(benchmark::State& state) {
+    drawOnWindow(state, buildBusyScene);
+}
 BENCHMARK(BM_DrawBusyScene_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the window itself costs: an empty scene, so a frame is the clear and

@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CImagePackage atlas(64, 40, alpha);
     if (atlas.Add(&package, "icon.png")) {
-        if (engine::Sprite* sprite = atlas.CreateSprite("icon.png"))
-            (void)sprite->getContentSize();
+        if (engine::Sprite* sprite = atlas.CreateSprite("icon.png")) (void)sprite->getContentSize();
         atlas.OnGlRestoreChanged(true);
     }
     CImagePackages packages(128, 128, alpha);

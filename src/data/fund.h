@@ -6,7 +6,9 @@
 namespace fund {
 
 // False for exactly tab, line feed, carriage return and blank; true otherwise.
-inline bool IsNotSpace(int c) { return !(c == '\t' || c == '\n' || c == '\r' || c == ' '); }
+inline bool IsNotSpace(int c) {
+    return !(c == '\t' || c == '\n' || c == '\r' || c == ' ');
+}
 
 // Wall-clock milliseconds (seconds x 1000 + microseconds / 1000) as an
 // unsigned 32-bit count that wraps; compare two ticks by unsigned subtraction.

@@ -1,7 +1,8 @@
+#include "data/resource_key.h"
+
 #include <cstring>
 
 #include "data/crypt.h"
-#include "data/resource_key.h"
 
 namespace Crypt {
 
@@ -18,7 +19,8 @@ struct Key {
     Key() {
         const char* hex = HOPHOME_RESOURCE_KEY_HEX;
         for (unsigned i = 0; i < kResourceKeyLength; ++i)
-            bytes[i] = static_cast<unsigned char>(hexValue(hex[2 * i]) * 16 + hexValue(hex[2 * i + 1]));
+            bytes[i] =
+                static_cast<unsigned char>(hexValue(hex[2 * i]) * 16 + hexValue(hex[2 * i + 1]));
     }
 };
 

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "demo_scene.h"
-#include "game/level_launch.h"
-#include "host/desktop_host.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/core/director.h"
@@ -22,6 +20,8 @@
 #include "engine/platform/script_runner.h"
 #include "engine/platform/window_backend.h"
 #include "engine/render/texture_cache.h"
+#include "game/level_launch.h"
+#include "host/desktop_host.h"
 
 namespace {
 

@@ -32,9 +32,9 @@ public:
     bool Load(CFilePackage* package, const std::string& name, bool rgba);
     // Decodes size bytes of PNG or JPEG (recognised from the bytes). False for
     // null data, size 0, another format, a damaged picture, and one whose
-    // header declares a side above 4096 pixels (refused before decoding). rgba concerns JPEG data only and
-    // is accepted for callers that pass it: a JPEG always decodes to three
-    // bytes a pixel and a PNG keeps its own channels.
+    // header declares a side above 4096 pixels (refused before decoding). rgba concerns JPEG data
+    // only and is accepted for callers that pass it: a JPEG always decodes to three bytes a pixel
+    // and a PNG keeps its own channels.
     bool Load(const unsigned char* data, size_t size, bool rgba);
 
     // The texture, made on the first call; null, and nothing kept, while the

@@ -102,8 +102,9 @@ TEST_F(LabelsTest, FontsAreReadThroughFileUtilsSoEncipheredFontsWork) {
         Crypt::EncipherResource(plain.data(), static_cast<int>(plain.size()));
     const std::string path =
         std::string(HOPHOME_BINARY_DIR) + "/font_" + std::to_string(getpid()) + ".ttf.cpt";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(framed.data()),
-                                              static_cast<std::streamsize>(framed.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(framed.data()),
+               static_cast<std::streamsize>(framed.size()));
 
     EXPECT_NE(Label::createWithTTF(TTFConfig(path, 30), "ok"), nullptr);
     EXPECT_EQ(Label::createWithTTF(TTFConfig(path + ".nope", 30), "ok"), nullptr);

@@ -29,8 +29,8 @@ int encipherCommand(int argc, char** argv) {
     if (!respack::ReadWholeFile(args[0], in)) return respack::kFailed;
     if (in.size() > static_cast<size_t>(INT_MAX - 16))
         return respack::Fail(args[0] + ": too large");
-    return respack::WriteWholeFile(
-        args[1], Crypt::EncipherResource(in.data(), static_cast<int>(in.size())));
+    return respack::WriteWholeFile(args[1],
+                                   Crypt::EncipherResource(in.data(), static_cast<int>(in.size())));
 }
 
 int decipherCommand(int argc, char** argv) {

@@ -88,7 +88,8 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
     if (!f) return bytes;
     unsigned char chunk[64 * 1024];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return {};

@@ -21,7 +21,8 @@ public:
     // Called with the name as asked for and the bytes as stored. May rewrite the
     // bytes in place; returning false turns the read into "no data", as for a
     // missing file.
-    using ContentFilter = std::function<bool(const std::string& name, std::vector<unsigned char>& bytes)>;
+    using ContentFilter =
+        std::function<bool(const std::string& name, std::vector<unsigned char>& bytes)>;
 
     static FileUtils* getInstance();
 

@@ -9,7 +9,9 @@ MessageBoxSink& sink() {
 }
 }  // namespace
 
-void setMessageBoxSink(MessageBoxSink s) { sink() = std::move(s); }
+void setMessageBoxSink(MessageBoxSink s) {
+    sink() = std::move(s);
+}
 
 void messageBox(const std::string& message, const std::string& title) {
     // Copy first: a sink may replace itself while it runs.
