@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "engine/core/director.h"
-#include "engine/core/scene.h"
 #include "engine/render/image.h"
-#include "engine/render/sdl_renderer.h"
-#include "engine/render/texture2d.h"
 
 namespace engine {
 
@@ -25,38 +22,26 @@ bool OffscreenBackend::open() {
     Image::initDecoders();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) return false;
-    device_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!device_) {
+    SDL_Renderer* device = SDL_CreateSoftwareRenderer(surface_);
+    if (!device) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
         return false;
     }
-    owned_.reset(new SdlRenderer(device_));
-    Texture2D::setDevice(device_);
-    install(owned_.get(), size_, true, true);
+    installDevice(device, false, size_, true);
     return true;
 }
 
 void OffscreenBackend::close() {
     if (!open_) return;
-    uninstall();
-    owned_.reset();
-    renderer_ = nullptr;
-    if (Texture2D::getDevice() == device_) Texture2D::setDevice(nullptr);
-    SDL_DestroyRenderer(device_);
+    releaseDevice();
     SDL_FreeSurface(surface_);
-    device_ = nullptr;
     surface_ = nullptr;
 }
 
 bool OffscreenBackend::capture(Image& out) {
     if (!open_) return false;
-    owned_->beginFrame();
-    if (Scene* scene = Director::getInstance()->getRunningScene())
-        scene->visit(owned_.get(), AffineTransform::identity(), true);
-    owned_->rasterize();
-    SDL_RenderFlush(device_);
-    owned_->beginFrame();  // the queue points into nodes that may go
+    drawRunningScene();
     // The surface is RGBA32 rows with a pitch; copy them tightly packed.
     std::vector<unsigned char> pixels(static_cast<size_t>(surface_->w) * surface_->h * 4);
     SDL_LockSurface(surface_);

@@ -1,9 +1,7 @@
 // The backend that draws into a memory surface, with no display.
 #pragma once
 
-#include <memory>
-
-#include "engine/platform/backend.h"
+#include "engine/platform/sdl_backend.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -16,7 +14,7 @@ namespace engine {
 // made only when a picture is asked for: capture() and the screenshot handler
 // redraw the running scene as it stands and read the surface. Output is the
 // same bytes in every run.
-class OffscreenBackend : public Backend {
+class OffscreenBackend : public SdlBackend {
 public:
     explicit OffscreenBackend(const Size& frameSize = Size(800, 1280));
     ~OffscreenBackend() override;
@@ -27,8 +25,6 @@ public:
 private:
     Size size_;
     SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* device_ = nullptr;
-    std::unique_ptr<SdlRenderer> owned_;
 };
 
 }  // namespace engine

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "engine/core/director.h"
-#include "engine/core/scene.h"
 #include "engine/core/view.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/render/image.h"
-#include "engine/render/sdl_renderer.h"
-#include "engine/render/texture2d.h"
 
 namespace engine {
 
@@ -45,33 +42,25 @@ bool WindowBackend::open() {
         return false;
     }
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    device_ = SDL_CreateRenderer(window_, -1, rflags);
-    if (!device_) device_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!device_) {
+    SDL_Renderer* device = SDL_CreateRenderer(window_, -1, rflags);
+    if (!device) device = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!device) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    owned_.reset(new SdlRenderer(device_));
-    owned_->setRasterizeEachFrame(true);
-    Texture2D::setDevice(device_);
     int ow = w, oh = h;
-    SDL_GetRendererOutputSize(device_, &ow, &oh);
-    install(owned_.get(), Size(static_cast<float>(ow), static_cast<float>(oh)), true, false);
+    SDL_GetRendererOutputSize(device, &ow, &oh);
+    installDevice(device, true, Size(static_cast<float>(ow), static_cast<float>(oh)), false);
     quit_ = false;
     return true;
 }
 
 void WindowBackend::close() {
     if (!open_) return;
-    uninstall();
-    owned_.reset();
-    renderer_ = nullptr;
-    if (Texture2D::getDevice() == device_) Texture2D::setDevice(nullptr);
-    SDL_DestroyRenderer(device_);
+    releaseDevice();
     SDL_DestroyWindow(window_);
-    device_ = nullptr;
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -187,11 +176,7 @@ long WindowBackend::run(long maxFrames, bool unthrottled) {
 
 bool WindowBackend::capture(Image& out) {
     if (!open_) return false;
-    owned_->beginFrame();
-    if (Scene* scene = Director::getInstance()->getRunningScene())
-        scene->visit(owned_.get(), AffineTransform::identity(), true);
-    owned_->rasterize();
-    owned_->beginFrame();
+    drawRunningScene();
     const int w = static_cast<int>(frameSize_.width), h = static_cast<int>(frameSize_.height);
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(device_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)

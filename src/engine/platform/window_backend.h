@@ -2,10 +2,9 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "engine/platform/backend.h"
+#include "engine/platform/sdl_backend.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -19,7 +18,7 @@ namespace engine {
 // resized. The left mouse button is touch 0 (down, drag, up); Escape,
 // Backspace and the Android back key are the back key. A render-device reset
 // reloads every texture and then runs the device-reset hook.
-class WindowBackend : public Backend {
+class WindowBackend : public SdlBackend {
 public:
     struct Options {
         std::string title = "Hop Home";
@@ -63,8 +62,6 @@ private:
 
     Options options_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* device_ = nullptr;
-    std::unique_ptr<SdlRenderer> owned_;
     bool quit_ = false;
     bool mouseDown_ = false;
     bool inBackground_ = false;
