@@ -13,6 +13,7 @@
 #include "data/memory_stream.h"
 #include "data/stream_proxy.h"
 #include "engine/platform/file_utils.h"
+#include "search_dir_test.h"
 
 namespace {
 
@@ -249,33 +250,11 @@ TEST(Globaldef, NamesOfModesAndAchievements) {
 }
 
 // Level files enciphered into a fresh directory that is the only search path.
-class LevelTargets : public ::testing::Test {
+class LevelTargets : public SearchDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/hophome_targets_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        saved_ = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->setSearchPaths({dir_});
-        Crypt::InstallResourceCipher();
-    }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setSearchPaths(saved_);
-        for (const auto& name : written_) std::remove((dir_ + "/" + name).c_str());
-        rmdir(dir_.c_str());
-    }
     void writeLevels(const std::string& mode, const std::string& text) {
-        Crypt::bf c;
-        c.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-        Bytes out(Crypt::bf::GetEncryptLength(static_cast<int>(text.size())));
-        int len = 0;
-        c.Encrypt(text.data(), static_cast<int>(text.size()), out.data(), len);
-        const std::string name = mode + ".txt.cpt";
-        FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fclose(f);
-        written_.push_back(name);
+        write(mode + ".txt.cpt",
+              Crypt::EncipherResource(text.data(), static_cast<int>(text.size())));
     }
     // A record whose cached targets are the given values everywhere.
     static CGameData withCachedTargets(int time, int step) {
@@ -288,10 +267,6 @@ protected:
         readInto(d, b);
         return d;
     }
-
-    std::string dir_;
-    std::vector<std::string> saved_;
-    std::vector<std::string> written_;
 };
 
 TEST_F(LevelTargets, FirstRecordCarryingThePropertyWinsElseTheCachedValueStays) {

@@ -12,6 +12,7 @@
 #include "data/crypt.h"
 #include "data/file_package.h"
 #include "engine/platform/file_utils.h"
+#include "search_dir_test.h"
 
 namespace {
 
@@ -245,33 +246,12 @@ Bytes frame(const std::string& text) {
 }
 
 // Resource files in a fresh directory that is the only search path.
-class IniFileTest : public ::testing::Test {
+class IniFileTest : public SearchDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/hophome_ini_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        saved_ = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->setSearchPaths({dir_});
-        Crypt::InstallResourceCipher();
-    }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setSearchPaths(saved_);
-        std::filesystem::remove_all(dir_);
-    }
-    void write(const std::string& name, const Bytes& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir_ + "/" + name).parent_path());
-        FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
     static int version(CIni& ini, const std::string& section) {
         CSection* s = ini.GetSection(section);
         return s && s->First() ? s->First()->ToInt("version") : -1;
     }
-    std::string dir_;
-    std::vector<std::string> saved_;
 };
 
 TEST_F(IniFileTest, ResourceDocumentsAreReadWithCptAppended) {

@@ -12,6 +12,7 @@
 #include "data/memory_stream.h"
 #include "data/stream_proxy.h"
 #include "engine/platform/file_utils.h"
+#include "search_dir_test.h"
 
 namespace {
 
@@ -135,28 +136,8 @@ TEST(StreamProxyTest, WritesStopOnceBadAndNeverTurnItBad) {
     EXPECT_EQ(s.Size(), 8);
 }
 
-// A fresh directory as the only search path, restored afterwards.
-class FileStreamTest : public ::testing::Test {
+class FileStreamTest : public SearchDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/hophome_streams_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        saved_ = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->setSearchPaths({dir_});
-        Crypt::InstallResourceCipher();
-    }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setSearchPaths(saved_);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void write(const std::string& name, const Bytes& bytes) {
-        FILE* f = std::fopen(path(name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
     Bytes read(const std::string& name) {
         Bytes bytes;
         FILE* f = std::fopen(path(name).c_str(), "rb");
@@ -175,9 +156,6 @@ protected:
         cipher.Encrypt(payload.data(), static_cast<int>(payload.size()), out.data(), len);
         return out;
     }
-
-    std::string dir_;
-    std::vector<std::string> saved_;
 };
 
 TEST_F(FileStreamTest, MissingFileIsEmptyAndGoodUntilTheFirstRecord) {
