@@ -12,6 +12,7 @@
 
 #include "data/crypt.h"
 #include "engine/platform/file_utils.h"
+#include "search_dir_test.h"
 
 namespace {
 
@@ -211,28 +212,7 @@ TEST(FilePackageTest, ShortContentIsRefused) {
     }
 }
 
-class FilePackageFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/hophome_pkg_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        saved_ = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->setSearchPaths({dir_});
-    }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setSearchPaths(saved_);
-        std::filesystem::remove_all(dir_);
-    }
-    void write(const std::string& name, const Bytes& bytes) {
-        FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    std::string dir_;
-    std::vector<std::string> saved_;
-};
+using FilePackageFileTest = SearchDirTest;
 
 TEST_F(FilePackageFileTest, LoadReadsThroughSearchPathsAndStartsEmptyEachTime) {
     Bytes framed;

@@ -8,6 +8,7 @@
 
 #include "data/crypt.h"
 #include "engine/platform/file_utils.h"
+#include "search_dir_test.h"
 
 namespace {
 
@@ -22,35 +23,10 @@ Bytes encipher(const std::string& text, const unsigned char* key) {
     return out;
 }
 
-// Files in a fresh directory that is the only search path, read by relative
-// name through the installed rule; the old search paths come back afterwards.
-class ResourceCipherTest : public ::testing::Test {
+// Files read by relative name through the installed rule.
+class ResourceCipherTest : public SearchDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/hophome_cipher_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        saved_ = files()->getSearchPaths();
-        files()->setSearchPaths({dir_});
-        Crypt::InstallResourceCipher();
-    }
-    void TearDown() override {
-        files()->setSearchPaths(saved_);
-        for (const auto& name : written_) std::remove((dir_ + "/" + name).c_str());
-        rmdir(dir_.c_str());
-    }
     static engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
-    void write(const std::string& name, const Bytes& bytes) {
-        FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        written_.push_back(name);
-    }
-
-    std::string dir_;
-    std::vector<std::string> saved_;
-    std::vector<std::string> written_;
 };
 
 TEST_F(ResourceCipherTest, DeciphersExactlyTheCptNames) {
