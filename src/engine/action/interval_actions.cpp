@@ -7,12 +7,6 @@
 namespace engine {
 
 namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 float lerp(float from, float to, float t) {
     return t >= 1.0f ? to : from + (to - from) * t;
 }

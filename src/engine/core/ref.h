@@ -31,6 +31,14 @@ private:
     unsigned referenceCount_ = 1;
 };
 
+// object->autorelease(), keeping the object's own type: the last line of a
+// `create` factory.
+template <class T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
 // A retaining pointer to a Ref, for owners that hold engine objects in
 // containers or members. Copying retains, destruction releases.
 template <class T>
