@@ -115,6 +115,15 @@ TEST(ImageTest, DecodesAndSavesPngInEveryChannelLayout) {
                                            bytes.size() / 2));
         EXPECT_TRUE(cut.isEmpty());
     }
+    // A chunk whose length claims more bytes than there are is refused at
+    // once. This 70 x 10 picture (found by the fuzzer) has one bit flipped in
+    // its IDAT length; handed to the decoder, it inflated for minutes.
+    const std::string grown =
+        readAll(std::string(HOPHOME_SOURCE_DIR) + "/tests/engine/data/long_idat_length.png");
+    ASSERT_FALSE(grown.empty());
+    Image longChunk;
+    EXPECT_FALSE(longChunk.initWithImageData(reinterpret_cast<const unsigned char*>(grown.data()),
+                                             grown.size()));
     Image none;
     EXPECT_FALSE(none.initWithImageData(nullptr, 0));
     EXPECT_FALSE(none.initWithImageFile("no-such.png"));

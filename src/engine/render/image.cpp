@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +56,22 @@ static bool surfaceHasAlpha(SDL_Surface* s) {
     return false;
 }
 
+// libpng trusts a chunk's declared length and SDL_image's reader does not
+// stop it at the end of the bytes, so one flipped length bit sends the
+// inflater through half a gigabyte of nothing. Every chunk must lie within
+// the bytes we hold, up to IEND or the end.
+static bool pngChunksFit(const unsigned char* data, size_t size) {
+    size_t at = 8;
+    while (at + 8 <= size) {
+        const uint32_t length = (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
+                                (uint32_t{data[at + 2]} << 8) | data[at + 3];
+        if (length > 0x7fffffffu || length + size_t{12} > size - at) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return at == size;
+}
+
 bool Image::initWithImageData(const unsigned char* data, size_t size) {
     clear();
     if (!data || size == 0 || size > 0x7fffffff) return false;
@@ -66,6 +83,7 @@ bool Image::initWithImageData(const unsigned char* data, size_t size) {
     const bool png = size >= sizeof kPng && std::memcmp(data, kPng, sizeof kPng) == 0;
     const bool jpeg = size >= sizeof kJpeg && std::memcmp(data, kJpeg, sizeof kJpeg) == 0;
     if (!png && !jpeg) return false;
+    if (png && !pngChunksFit(data, size)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
     SDL_Surface* decoded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
