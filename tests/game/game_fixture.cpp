@@ -19,6 +19,7 @@
 #include "game/level_reader.h"
 #include "game/play_scene.h"
 #include "game/rabbit.h"
+#include "game/solution_replay.h"
 #include "game/wolf.h"
 
 namespace {
@@ -136,29 +137,11 @@ engine::Vec2 HeadlessGame::CellCentre(int row, int col) const {
 }
 
 void HeadlessGame::Swipe(int row, int col, const engine::Vec2& boardDelta) {
-    engine::Vec2 from = CellCentre(row, col);
-    driver.touchDown(World(from));
-    driver.touchMove(World(from + boardDelta * 0.5f));
-    driver.touchUp(World(from + boardDelta));
+    SolutionReplay::SwipeFrom(driver, Board(), CellCentre(row, col), boardDelta);
 }
 
 void HeadlessGame::SwipeDir(int row, int col, DIRENTION dir, float units) {
-    engine::Vec2 d;
-    switch (dir) {
-        case DIR_LEFT:
-            d = {-units, 0};
-            break;
-        case DIR_RIGHT:
-            d = {units, 0};
-            break;
-        case DIR_UP:
-            d = {0, units};
-            break;
-        case DIR_DOWN:
-            d = {0, -units};
-            break;
-    }
-    Swipe(row, col, d);
+    Swipe(row, col, SolutionReplay::Drag(dir, units));
 }
 
 BoardCell HeadlessGame::CellOf(const Rabbit* rabbit) const {

@@ -17,13 +17,12 @@
 #include "game/level_check.h"
 #include "game/level_launch.h"
 #include "game/play_scene.h"
-#include "game/rabbit.h"
+#include "game/solution_replay.h"
 
 namespace {
 
 const std::string kLevels = std::string(HOPHOME_SOURCE_DIR) + "/assets/levels";
 const std::string kResources = std::string(HOPHOME_BINARY_DIR) + "/Resources/";
-constexpr float kSwipeUnits = 100.0f;  // board units, well over the threshold
 
 struct Ends : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, int c, int a) override {
@@ -68,32 +67,7 @@ protected:
         scene->release();
         GameLayer* board = scene->GetBoard();
         out.rabbits = static_cast<int>(board->GetRabbits().size());
-        for (const LevelSwipe& s : swipes) {
-            driver_.step(s.waitFrames);
-            if (ends.count > 0) break;
-            if (s.rabbit < 0 || s.rabbit >= out.rabbits) break;
-            Rabbit* r = board->GetRabbits()[static_cast<size_t>(s.rabbit)];
-            engine::Vec2 from = r->getPosition();
-            engine::Vec2 d;
-            switch (s.dir) {
-                case DIR_LEFT:
-                    d = {-kSwipeUnits, 0};
-                    break;
-                case DIR_RIGHT:
-                    d = {kSwipeUnits, 0};
-                    break;
-                case DIR_UP:
-                    d = {0, kSwipeUnits};
-                    break;
-                case DIR_DOWN:
-                    d = {0, -kSwipeUnits};
-                    break;
-            }
-            driver_.touchDown(board->convertToWorldSpace(from));
-            driver_.touchMove(board->convertToWorldSpace(from + d * 0.5f));
-            driver_.touchUp(board->convertToWorldSpace(from + d));
-            driver_.runUntil([&] { return ends.count > 0 || !board->AnyRabbitRunning(); }, 2000);
-        }
+        SolutionReplay::Play(driver_, board, swipes, [&] { return ends.count > 0; });
         // The win is reported when the last rabbit's pulse ends; a loss after
         // its animation.
         driver_.runUntil([&] { return ends.count > 0; }, 180);
@@ -111,9 +85,7 @@ protected:
     }
 
     static std::vector<LevelSwipe> Solution(int mode, int level) {
-        CIni doc;
-        LevelCheck::ReadDocument(kLevels + "/solutions/" + LevelReader::FileName(mode), doc);
-        return LevelCheck::ReadSolution(doc, level);
+        return SolutionReplay::Read(kLevels, mode, level);
     }
 
     static int sheets_;
