@@ -28,6 +28,9 @@
 
 namespace {
 
+// Random play finds its way to a level well within this (simulated minutes).
+constexpr double kMinutesToALevel = 3.0;
+
 const char* const kLanguages[] = {"en", "de", "fr", "es", "ru"};
 
 engine::Scene* Running() {
@@ -324,6 +327,10 @@ int Soak::Run() {
     while (session_.Seconds() < limit && failure_.empty()) Act();
     session_.Driver().step(1);
     director->removeFrameStartHook(hook);
+    // A run that never got to a board has tested little: the resources are
+    // missing or the way from the start screen is broken.
+    if (failure_.empty() && o_.minutes >= kMinutesToALevel && levelsPlayed_ == 0)
+        Fail("no level was played in " + std::to_string(o_.minutes) + " minutes");
     const double minutes = session_.Seconds() / 60.0;
     int rc = 0;
     if (!failure_.empty()) {
