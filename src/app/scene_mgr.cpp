@@ -56,38 +56,38 @@ void CSceneMgr::Run() {
     ShowStart();
 }
 
-void CSceneMgr::OnSceneEnd(engine::Scene*, int code, int arg) {
+void CSceneMgr::OnSceneEnd(engine::Scene*, SceneCode code, int arg) {
     SetPlayTime();
     switch (code) {
-        case 0:
+        case SceneCode::Company:
             ShowCompany();
             break;
-        case 2:
+        case SceneCode::MainMenu:
             ShowMainMenu();
             break;
-        case 3:
+        case SceneCode::Play:
             ShowPlay();
             break;
-        case 4:
+        case SceneCode::Mode:
             ShowMode(arg);
             break;
-        case 5:
+        case SceneCode::Levels:
             ShowLevels();
             break;
-        case 8:
+        case SceneCode::StageClear:
             ShowStageClear();
             break;
-        case 9:
+        case SceneCode::Package:
             ShowPackage();
             break;
-        case 10:
+        case SceneCode::PopScene:
             PopScene();
             break;
-        case 11:
-            ShowEnd(arg);
+        case SceneCode::End:
+            ShowEnd(static_cast<Reason>(arg));
             break;
         default:
-            break;  // 1, 6, 7 and unknown codes: nothing
+            break;  // 1, 6, 7 and any other value: nothing
     }
 }
 
@@ -142,9 +142,9 @@ void CSceneMgr::ShowMode(int page) {
     RunAndRelease(this, new CModeScene(this, page));
 }
 
-void CSceneMgr::ShowEnd(int reason) {
+void CSceneMgr::ShowEnd(Reason reason) {
     Transition("end", nullptr);
-    RunAndRelease(this, new CEndScene(this, static_cast<Reason>(reason)));
+    RunAndRelease(this, new CEndScene(this, reason));
 }
 
 void CSceneMgr::ShowPackage() {

@@ -34,11 +34,9 @@ public:
     // Shows the start screen.
     void Run();
 
-    // Codes: 0 company splash, 2 main menu, 3 play, 4 mode and level picker
-    // (arg: page), 5 level page report, 8 stage clear, 9 package page report,
-    // 10 pop the scene stack, 11 result (arg: reason); 1, 6, 7 and any other
-    // code do nothing beyond counting the play time.
-    void OnSceneEnd(engine::Scene* scene, int code, int arg) override;
+    // Counts the play time, then takes the step the code names (SceneCode);
+    // the unnamed codes 1, 6, 7 and any other value do nothing more.
+    void OnSceneEnd(engine::Scene* scene, SceneCode code, int arg) override;
     void OnEnterBackGroundChanged(bool background) override;
     // Message 2: param 1 stops the review prompts for good; consumed whatever
     // the param. Other messages are not consumed.
@@ -51,7 +49,7 @@ public:
     void ShowPlay();
     void ShowStageClear();
     void ShowMode(int page);
-    void ShowEnd(int reason);
+    void ShowEnd(Reason reason);
     void ShowPackage();
     void ShowLevels();
     void PopScene();

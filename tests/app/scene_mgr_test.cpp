@@ -85,7 +85,7 @@ TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
         const bool builds = !c.sent.empty() && c.code != 5 && c.code != 9;
         engine::Scene* before = mgr->GetCurScene();
         HostRecorder host;
-        mgr->OnSceneEnd(running, c.code, c.arg);
+        mgr->OnSceneEnd(running, static_cast<SceneCode>(c.code), c.arg);
         director->drawScene(1.0f / 60);
         ASSERT_GE(host.calls.size(), c.sent.size()) << "code " << c.code;
         EXPECT_EQ(decltype(host.calls)(host.calls.begin(), host.calls.begin() + c.sent.size()),
@@ -105,14 +105,14 @@ TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
     director->drawScene(1.0f / 60);
     ASSERT_EQ(director->getSceneStackSize(), 2u);
     HostRecorder host;
-    mgr->OnSceneEnd(mgr->GetCurScene(), 10, 0);
+    mgr->OnSceneEnd(mgr->GetCurScene(), SceneCode::PopScene, 0);
     director->drawScene(1.0f / 60);
     EXPECT_EQ(director->getSceneStackSize(), 1u);
     EXPECT_EQ(mgr->GetCurScene(), running);
     EXPECT_TRUE(host.calls.empty());
     // Code 3 builds the play scene in the running one's place.
     HostRecorder playHost;
-    mgr->OnSceneEnd(running, 3, 0);
+    mgr->OnSceneEnd(running, SceneCode::Play, 0);
     director->drawScene(1.0f / 60);
     EXPECT_EQ(playHost.calls, (std::vector<std::pair<std::string, std::string>>{
                                   {"@analytics_page@", "play"}, {"@cmd@", "hide_ad"}}));
@@ -127,7 +127,7 @@ TEST_F(SceneFlow, PlayTimeCountsForegroundSecondsOnly) {
     const int32_t start = PlayTime();
 
     g_now += 30;
-    mgr->OnSceneEnd(nullptr, 1, 0);
+    mgr->OnSceneEnd(nullptr, static_cast<SceneCode>(1), 0);
     EXPECT_EQ(PlayTime(), start + 30);
 
     // 10 s of play, 10 minutes in the background, 20 s of play.
@@ -136,19 +136,19 @@ TEST_F(SceneFlow, PlayTimeCountsForegroundSecondsOnly) {
     g_now += 600;
     CGData::Instance()->SetEnterBackGround(false);
     g_now += 20;
-    mgr->OnSceneEnd(nullptr, 6, 0);
+    mgr->OnSceneEnd(nullptr, static_cast<SceneCode>(6), 0);
     EXPECT_EQ(PlayTime(), start + 60);
 
     // The clock is set back an hour: nothing counts until it passes the stamp.
     const int32_t stamp = mgr->GetPlayTimeStamp();
     g_now -= 3600;
-    mgr->OnSceneEnd(nullptr, 7, 0);
+    mgr->OnSceneEnd(nullptr, static_cast<SceneCode>(7), 0);
     g_now += 3600;
-    mgr->OnSceneEnd(nullptr, 7, 0);
+    mgr->OnSceneEnd(nullptr, static_cast<SceneCode>(7), 0);
     EXPECT_EQ(PlayTime(), start + 60);
     EXPECT_EQ(mgr->GetPlayTimeStamp(), stamp);
     g_now += 15;
-    mgr->OnSceneEnd(nullptr, 7, 0);
+    mgr->OnSceneEnd(nullptr, static_cast<SceneCode>(7), 0);
     EXPECT_EQ(PlayTime(), start + 75);
 }
 
