@@ -25,9 +25,9 @@ const std::string kLevels = std::string(HOPHOME_SOURCE_DIR) + "/assets/levels";
 const std::string kResources = std::string(HOPHOME_BINARY_DIR) + "/Resources/";
 
 struct Ends : CSceneCallBack {
-    void OnSceneEnd(engine::Scene*, int c, int a) override {
+    void OnSceneEnd(engine::Scene*, SceneCode c, int a) override {
         if (code < 0) {
-            code = c;
+            code = static_cast<int>(c);
             arg = a;
         }
         ++count;
