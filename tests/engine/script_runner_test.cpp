@@ -90,6 +90,10 @@ TEST_F(ScriptRunnerTest, BadLineStopsTheRunNamingItsNumber) {
         {"key home\n", "line 1: unknown key 'home': key home"},
         {"shot picture.jpg\n", "line 1: screenshot file must end in .png: shot picture.jpg"},
         {"tap 1e999 2\n", "line 1: not a number '1e999': tap 1e999 2"},
+        // Finite as a double, infinite as the float a touch carries.
+        {"tap 1e39 2\n", "line 1: coordinate out of range (at most 1000000): tap 1e39 2"},
+        {"swipe 0 0 0 -1000001\n",
+         "line 1: coordinate out of range (at most 1000000): swipe 0 0 0 -1000001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

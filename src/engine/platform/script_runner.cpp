@@ -48,6 +48,17 @@ bool endsWithPng(const std::string& name) {
     return tail == ".png";
 }
 
+// Coordinates a float holds exactly enough for a finger: anything farther off
+// the screen than kMaxCoordinate is a mistake, and past the float range it
+// would become infinite on the way to the event.
+std::string checkCoordinates(const double* n, int count) {
+    for (int i = 0; i < count; ++i)
+        if (std::fabs(n[i]) > ScriptRunner::kMaxCoordinate)
+            return "coordinate out of range (at most " +
+                   std::to_string(static_cast<long>(ScriptRunner::kMaxCoordinate)) + ")";
+    return "";
+}
+
 // Checks one command line; returns an empty string or what is wrong with it.
 std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Command* command) {
     std::istringstream in(text);
@@ -62,6 +73,8 @@ std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Com
     if (verb == "tap") {
         if (args != 2) return "tap takes X Y";
         if (!parseNumbers(words, 1, n, &bad)) return "not a number '" + bad + "'";
+        const std::string range = checkCoordinates(n, 2);
+        if (!range.empty()) return range;
         command->kind = ScriptRunner::Command::Kind::Tap;
         command->from = Vec2(static_cast<float>(n[0]), static_cast<float>(n[1]));
         return "";
@@ -70,6 +83,8 @@ std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Com
         if (args != 4 && args != 5) return "swipe takes X1 Y1 X2 Y2 [SECONDS]";
         if (!parseNumbers(words, 1, n, &bad)) return "not a number '" + bad + "'";
         if (args == 5 && n[4] < 0) return "negative time";
+        const std::string range = checkCoordinates(n, 4);
+        if (!range.empty()) return range;
         command->kind = ScriptRunner::Command::Kind::Swipe;
         command->from = Vec2(static_cast<float>(n[0]), static_cast<float>(n[1]));
         command->to = Vec2(static_cast<float>(n[2]), static_cast<float>(n[3]));

@@ -20,7 +20,8 @@ class HeadlessDriver;
 //   shot FILE.png                   (Director::screenshot)
 //   # a comment; blank lines are ignored
 //
-// The whole script is checked before anything runs: a bad line stops the run
+// A coordinate beyond kMaxCoordinate is a bad line. The whole script is
+// checked before anything runs: a bad line stops the run
 // with "line N: <what is wrong>: <the line>" and plays nothing. A failed
 // screenshot stops the run at that line the same way.
 class ScriptRunner {
@@ -34,6 +35,8 @@ public:
     };
 
     static constexpr double kDefaultSwipeSeconds = 0.2;
+    // Coordinates farther than this from the origin (design units) are refused.
+    static constexpr double kMaxCoordinate = 1e6;
 
     // Parses text; on the first bad line returns false with *error set.
     static bool parse(const std::string& text, std::vector<Command>* commands, std::string* error);
