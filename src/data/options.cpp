@@ -1,11 +1,11 @@
 #include "data/options.h"
 
+#include <utility>
 #include <vector>
 
 #include "data/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
-#include "ui/audio.h"
 
 CGOptions* CGOptions::Instance() {
     static CGOptions data;
@@ -49,7 +49,11 @@ bool CGOptions::Save() {
 void CGOptions::ToggleMusic() {
     music_ = !music_;
     changed_ = true;
-    CAudio::Instance()->TurnMusic(music_);
+    if (musicListener_) musicListener_(music_);
+}
+
+CGOptions::MusicListener CGOptions::SetMusicListener(MusicListener listener) {
+    return std::exchange(musicListener_, std::move(listener));
 }
 
 void CGOptions::ToggleSoundFx() {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/host_command.h"
 #include "data/atomic_file.h"
 #include "data/file_stream.h"
+#include "data/host_link.h"
 #include "data/stream_proxy.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
@@ -86,7 +86,7 @@ bool CStatistics::ShowPromptReview() {
     g_promptAllowedThisRun = false;
     ++PromptCount_;
     CGStorageData::Instance()->Save();
-    SendHostCommand("review", "");
+    SendToHost("review", "");
     return true;
 }
 
