@@ -5,6 +5,7 @@
 
 #include "app/enviroment.h"
 #include "app/gdata.h"
+#include "engine/platform/file_utils.h"
 #include "game/game_layer.h"
 #include "game_fixture.h"
 
@@ -48,7 +49,14 @@ class LevelStartTest : public HeadlessGame {};
 TEST_F(LevelStartTest, SheetsOfTheResourceListAndThePlaySceneAtOnce) {
     CEnviroment::Instance()->Init(GameFixture::Dir().c_str(), "org.hophome.test", "u", "app", "xx");
     // No "xx" section: the "en" one is used; a record without a name ends
-    // its section. The sheets themselves are missing, which loads nothing.
+    // its section. The game's sheet comes from the shipped tree (the play
+    // scene cannot work without it); menu.jpg and words are missing.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    struct RestorePaths {
+        std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
+        ~RestorePaths() { engine::FileUtils::getInstance()->setSearchPaths(paths); }
+    } restore;
+    files->addSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources");
     GameFixture::WriteResource("res.txt",
                                "resource {\nname = game\nname = menu, format = jpg\nformat = png\n"
                                "name = never\n}\nen {\nname = words\n}\n");
