@@ -21,6 +21,23 @@ Uint8 toByte(float c) {
     return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
 }
 
+// Room for n values of T: on the stack up to N of them, on the heap beyond,
+// so the polygons a frame draws (rectangles, mostly) allocate nothing.
+template <class T, unsigned N>
+class Scratch {
+public:
+    explicit Scratch(unsigned n) {
+        if (n > N) heap_.resize(n);
+    }
+    T* data() { return heap_.empty() ? local_ : heap_.data(); }
+    T& operator[](unsigned i) { return data()[i]; }
+
+private:
+    T local_[N];
+    std::vector<T> heap_;
+};
+constexpr unsigned kScratchPoints = 16;
+
 SDL_Vertex vertex(const Vec2& p, const SDL_Color& c, float u, float v) {
     SDL_Vertex out;
     out.position.x = p.x;
@@ -45,28 +62,33 @@ SdlRenderer* SdlRenderer::active() {
 
 void SdlRenderer::beginFrame() {
     queue_.clear();
-    order_ = 0;
     ownedUsed_ = 0;
 }
 
 void SdlRenderer::addCommand(RenderCommand* command) {
-    if (command) queue_.push_back(Entry{command, order_++});
+    queue_.add(command);
 }
 
 void SdlRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect,
                                 const Color4B& color) {
-    if (ownedUsed_ == owned_.size()) owned_.emplace_back();
-    CustomCommand& cmd = owned_[ownedUsed_++];
-    cmd.init(0.0f);
-    const Color4F c(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    cmd.func = [transform, rect, c] {
-        MatrixStack* ms = MatrixStack::getModelView();
-        ms->push();
-        ms->load(transform);
-        engine::drawSolidRect(rect.origin, Vec2(rect.getMaxX(), rect.getMaxY()), c);
-        ms->pop();
-    };
-    addCommand(&cmd);
+    if (ownedUsed_ == owned_.size()) {
+        SolidRect& made = owned_.emplace_back();
+        // One pointer fits std::function's own storage: setting it allocates nothing.
+        made.command.func = [slot = &made] {
+            MatrixStack* ms = MatrixStack::getModelView();
+            ms->push();
+            ms->load(slot->transform);
+            engine::drawSolidRect(slot->rect.origin,
+                                  Vec2(slot->rect.getMaxX(), slot->rect.getMaxY()), slot->color);
+            ms->pop();
+        };
+    }
+    SolidRect& r = owned_[ownedUsed_++];
+    r.command.init(0.0f);
+    r.transform = transform;
+    r.rect = rect;
+    r.color = Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    addCommand(&r.command);
 }
 
 void SdlRenderer::endFrame() {
@@ -120,29 +142,26 @@ bool SdlRenderer::coversOutputOpaquely(const QuadCommand& q) const {
 }
 
 void SdlRenderer::run(bool draw) {
-    std::stable_sort(queue_.begin(), queue_.end(), [](const Entry& x, const Entry& y) {
-        if (x.command->getGlobalZOrder() != y.command->getGlobalZOrder())
-            return x.command->getGlobalZOrder() < y.command->getGlobalZOrder();
-        return x.order < y.order;
-    });
+    queue_.sort();
     drawnQuads_ = 0;
     pixels_ = designToPixels();
     drawing_ = draw && device_;
     MatrixStack::getModelView()->reset();
-    for (const Entry& e : queue_) {
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        RenderCommand* command = queue_[i];
         // A first picture that covers the whole output opaquely makes the
         // clear redundant (the backdrop of every scene), and a full-screen
         // fill is not free on a software rasterizer.
         if (drawing_ && clearPending_) {
-            const bool covers = e.command->getType() == RenderCommand::Type::Quads &&
-                                coversOutputOpaquely(*static_cast<QuadCommand*>(e.command));
+            const bool covers = command->getType() == RenderCommand::Type::Quads &&
+                                coversOutputOpaquely(*static_cast<QuadCommand*>(command));
             if (!covers) clear();
             clearPending_ = false;
         }
-        if (e.command->getType() == RenderCommand::Type::Quads) {
-            if (drawing_) drawQuads(*static_cast<QuadCommand*>(e.command));
+        if (command->getType() == RenderCommand::Type::Quads) {
+            if (drawing_) drawQuads(*static_cast<QuadCommand*>(command));
         } else {
-            auto* custom = static_cast<CustomCommand*>(e.command);
+            auto* custom = static_cast<CustomCommand*>(command);
             if (custom->func) {
                 SdlRenderer* previous = g_active;
                 g_active = this;
@@ -240,7 +259,7 @@ void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Co
     if (!drawing_ || !designPoints || count < 3) return;
     const SDL_Color col{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     if (col.a == 0) return;
-    std::vector<Vec2> p(count);
+    Scratch<Vec2, kScratchPoints> p(count);
     for (unsigned i = 0; i < count; ++i) p[i] = pixels_.apply(designPoints[i]);
     SDL_SetRenderDrawBlendMode(device_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (count == 4) {
@@ -259,23 +278,24 @@ void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Co
             return;
         }
     }
-    std::vector<SDL_Vertex> v(count);
+    Scratch<SDL_Vertex, kScratchPoints> v(count);
     for (unsigned i = 0; i < count; ++i) v[i] = vertex(p[i], col, 0, 0);
-    std::vector<int> indices;
-    for (unsigned i = 1; i + 1 < count; ++i) {
-        indices.push_back(0);
-        indices.push_back(static_cast<int>(i));
-        indices.push_back(static_cast<int>(i + 1));
+    const unsigned triangles = count - 2;
+    Scratch<int, 3 * kScratchPoints> indices(3 * triangles);
+    for (unsigned i = 0; i < triangles; ++i) {
+        indices[3 * i] = 0;
+        indices[3 * i + 1] = static_cast<int>(i + 1);
+        indices[3 * i + 2] = static_cast<int>(i + 2);
     }
     SDL_RenderGeometry(device_, nullptr, v.data(), static_cast<int>(count), indices.data(),
-                       static_cast<int>(indices.size()));
+                       static_cast<int>(3 * triangles));
 }
 
 void drawSolidPoly(const Vec2* points, unsigned count, const Color4F& color) {
     SdlRenderer* r = SdlRenderer::active();
     if (!r || !points || count < 3) return;
     const AffineTransform& m = MatrixStack::getModelView()->top();
-    std::vector<Vec2> design(count);
+    Scratch<Vec2, kScratchPoints> design(count);
     for (unsigned i = 0; i < count; ++i) design[i] = m.apply(points[i]);
     r->fillPolygon(design.data(), count, color);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/render/draw_primitives.h"
 #include "engine/render/render_command.h"
+#include "engine/render/render_queue.h"
 #include "engine/render/renderer.h"
 
 struct SDL_Renderer;
@@ -19,9 +20,9 @@ namespace engine {
 // SDL's plain copy; colour and alpha modulation are set only when a command is
 // not white and opaque, as modulation is far slower on the software renderer.
 //
-// Without rasterizing (the null backend, and the offscreen one between
-// screenshots) the queue still runs its custom commands, with primitive
-// drawing switched off, so per-frame drawing code is exercised everywhere.
+// A renderer that does not rasterize each frame (the null backend, and the
+// offscreen one between screenshots) takes no frames: the Director does not
+// visit the scene for it, and a screenshot visits and rasterizes on its own.
 // Main thread only.
 class SdlRenderer : public Renderer {
 public:
@@ -31,6 +32,7 @@ public:
 
     void beginFrame() override;
     void endFrame() override;
+    bool takesFrames() const override { return device_ && rasterizeEachFrame_; }
     void addCommand(RenderCommand* command) override;
     void drawSolidRect(const AffineTransform& transform, const Rect& rect,
                        const Color4B& color) override;
@@ -55,9 +57,13 @@ public:
     void fillPolygon(const Vec2* designPoints, unsigned count, const Color4F& color);
 
 private:
-    struct Entry {
-        RenderCommand* command;
-        unsigned long long order;
+    // A solidRect's command with what it draws; the command's function reads
+    // them, so a frame only rewrites the fields.
+    struct SolidRect {
+        CustomCommand command;
+        AffineTransform transform;
+        Rect rect;
+        Color4F color;
     };
     void run(bool draw);
     void clear();
@@ -69,10 +75,10 @@ private:
     bool rasterizeEachFrame_ = false;
     Color4B clearColor_{0, 0, 0, 255};
     Size designSize_;
-    std::vector<Entry> queue_;
-    unsigned long long order_ = 0;
-    // Commands this renderer made itself (drawSolidRect), alive until beginFrame.
-    std::deque<CustomCommand> owned_;
+    RenderQueue queue_;
+    // Commands this renderer made itself (drawSolidRect), reused frame after
+    // frame; a deque, so the ones queued keep their place as it grows.
+    std::deque<SolidRect> owned_;
     size_t ownedUsed_ = 0;
     AffineTransform pixels_;
     bool drawing_ = false;
