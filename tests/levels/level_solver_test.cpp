@@ -297,7 +297,9 @@ TEST(PlayerModelTest, ToleranceIsTheLatenessEveryMixOfLateSwipesSurvives) {
     const int t = PlayerModel::Tolerance(l.board, exact.steps, cap);
     ASSERT_GE(t, 0);
     EXPECT_TRUE(allWin(exact.steps, t));
-    if (t < cap) EXPECT_FALSE(allWin(exact.steps, t + 1));
+    if (t < cap) {
+        EXPECT_FALSE(allWin(exact.steps, t + 1));
+    }
 
     // The line the solver gives for a late player has the model's lateness.
     LevelSolver::Solution late =
