@@ -232,7 +232,7 @@ void BM_EmptyFrame_Window(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct NoNextScene : CSceneCallBack {
-    void OnSceneEnd(Scene*, int, int) override {}
+    void OnSceneEnd(Scene*, SceneCode, int) override {}
 };
 
 // The game's busiest board, Crazy level 25 (9 x 9 cells, four rabbits, four

@@ -118,7 +118,7 @@ void CBaseScene::UnRegTouch(bool disable) {
     LeaveKeyMgr();
 }
 
-void CBaseScene::ShowScene(int code, int arg) {
+void CBaseScene::ShowScene(SceneCode code, int arg) {
     if (leaving_) return;
     leaving_ = true;
     UnRegTouch(false);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/scene_code.h"
 #include "app/screen_scale.h"
 #include "engine/core/geometry.h"
 #include "engine/core/scene.h"
@@ -58,7 +59,7 @@ public:
                                        const engine::Vec2& position);
 
     // Ends the scene: ignored after the first call.
-    void ShowScene(int code, int arg);
+    void ShowScene(SceneCode code, int arg);
     // The close button's action: ignored while leaving; else a click and OnClose().
     void CloseClick(engine::Ref* sender);
     // Removes the touch listener and leaves the key manager; with disable,

@@ -1,6 +1,8 @@
 // How a scene reports its end to the scene manager.
 #pragma once
 
+#include "app/scene_code.h"
+
 namespace engine {
 class Scene;
 }
@@ -9,7 +11,7 @@ class Scene;
 // destructor: scenes never own it.
 class CSceneCallBack {
 public:
-    // Called once by a scene that ends itself, with the scene code of the next
-    // step and its argument (a page, a reason). Main thread only.
-    virtual void OnSceneEnd(engine::Scene* scene, int code, int arg) = 0;
+    // Called once by a scene that ends itself, with the code of the next step and
+    // its argument (a page, a Reason). Main thread only.
+    virtual void OnSceneEnd(engine::Scene* scene, SceneCode code, int arg) = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "app/gdata.h"
@@ -34,11 +35,9 @@ public:
     // Shows the start screen.
     void Run();
 
-    // Codes: 0 company splash, 2 main menu, 3 play, 4 mode and level picker
-    // (arg: page), 5 level page report, 8 stage clear, 9 package page report,
-    // 10 pop the scene stack, 11 result (arg: reason); 1, 6, 7 and any other
-    // code do nothing beyond counting the play time.
-    void OnSceneEnd(engine::Scene* scene, int code, int arg) override;
+    // Counts the play time, then takes the step the code names (SceneCode);
+    // the unnamed codes 1, 6, 7 and any other value do nothing more.
+    void OnSceneEnd(engine::Scene* scene, SceneCode code, int arg) override;
     void OnEnterBackGroundChanged(bool background) override;
     // Message 2: param 1 stops the review prompts for good; consumed whatever
     // the param. Other messages are not consumed.
@@ -51,7 +50,7 @@ public:
     void ShowPlay();
     void ShowStageClear();
     void ShowMode(int page);
-    void ShowEnd(int reason);
+    void ShowEnd(Reason reason);
     void ShowPackage();
     void ShowLevels();
     void PopScene();
@@ -69,9 +68,10 @@ public:
 
 private:
     CSceneMgr();
-    // Page report and advert switch of every transition; the scene, once it
-    // exists, with this manager as its callback.
-    void Transition(const char* page, engine::Scene* scene);
+    // Every transition, in this order: the page report, the banner off, the
+    // full-screen advert when asked for, then build (the new scene, with this
+    // manager as its callback) and show it in the running one's place.
+    void Transition(const char* page, bool fullAd, const std::function<engine::Scene*()>& build);
 
     static CSceneMgr* s_Ins_;
     int32_t playTimeStamp_ = 0;

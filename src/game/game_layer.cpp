@@ -130,7 +130,7 @@ int GameLayer::GetPlayTime() const {
     return scene ? scene->GetTime() : 0;
 }
 
-void GameLayer::ReportGameOver(int reason) {
+void GameLayer::ReportGameOver(Reason reason) {
     ++gameOvers_;
     lastReason_ = reason;
     if (GameLayerHost* scene = GetPlayScene()) scene->GameOver(reason);

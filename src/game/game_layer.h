@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_code.h"
 #include "app/timer_mgr.h"
 #include "engine/core/layer.h"
 #include "engine/core/ref.h"
@@ -24,8 +25,7 @@ class GameLayerHost {
 public:
     // Whole seconds played so far.
     virtual int GetTime() = 0;
-    // Reason 0 caught by a wolf, 1 fell into a trap, 2 every rabbit home.
-    virtual void GameOver(int reason) = 0;
+    virtual void GameOver(Reason reason) = 0;
 
 protected:
     ~GameLayerHost() = default;
@@ -95,10 +95,11 @@ public:
     GameLayerHost* GetPlayScene() const;
     // Whole seconds of play so far (the play scene's clock; 0 without one).
     int GetPlayTime() const;
-    // The game has ended (Reason 0 caught, 1 trapped, 2 all home): passed to
-    // the play scene; every report is kept for tools and tests.
-    void ReportGameOver(int reason);
+    // The game has ended: passed to the play scene; every report is kept for
+    // tools and tests.
+    void ReportGameOver(Reason reason);
     int GetGameOverCount() const { return gameOvers_; }
+    // The Reason of the last report; -1 before the first.
     int GetLastReason() const { return lastReason_; }
 
 protected:

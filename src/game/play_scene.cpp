@@ -80,27 +80,27 @@ void CPlayScene::onTime(int id) {
     if (undoButton_) undoButton_->setEnabled(board_->GetUndoListSize() > 0);
 }
 
-void CPlayScene::GameOver(int reason) {
+void CPlayScene::GameOver(Reason reason) {
     CTimerMgr::Instance()->delTimer(this, kClock);
     const int mode = CGData::Instance()->GetMode();
-    const bool lastWon = reason == 2 && CGData::Instance()->GetRound() == kLastRound && mode >= 0 &&
-                         mode < LevelReader::kModes;
+    const bool lastWon = reason == REASON_HOME && CGData::Instance()->GetRound() == kLastRound &&
+                         mode >= 0 && mode < LevelReader::kModes;
     if (lastWon && !CGStorageData::Instance()->GameData_.GetStageClear(mode)) {
-        ShowScene(8, 0);
+        ShowScene(SceneCode::StageClear, 0);
         return;
     }
-    ShowScene(11, reason);
+    ShowScene(SceneCode::End, reason);
 }
 
 void CPlayScene::OnBack(engine::Ref*) {
     CAudio::Instance()->ButtonClick();
     CTimerMgr::Instance()->delTimer(this);
-    ShowScene(4, 0);
+    ShowScene(SceneCode::Mode, 0);
 }
 
 void CPlayScene::OnClose() {
     CTimerMgr::Instance()->delTimer(this);
-    ShowScene(4, 0);
+    ShowScene(SceneCode::Mode, 0);
 }
 
 void CPlayScene::OnUndo(engine::Ref*) {

@@ -13,8 +13,8 @@ class CSceneCallBack;
 // display (back and undo buttons, level number, moves, clock, best radishes),
 // forwards touches to the board, runs the clock from the first drag that
 // began on a movable rabbit, and when the board reports the end of the game
-// picks the next scene: the result scene (code 11 with the reason), or the
-// stage-clear scene (code 8) after the last level of a mode is won for the
+// picks the next scene: the result scene (SceneCode::End with the Reason), or
+// the stage-clear scene after the last level of a mode is won for the
 // first time. The clock and HUD refresh tick every 0.3 s, so the display lags
 // the board by at most one tick, except right after an undo.
 class CPlayScene : public CBaseScene, public TimeCallback, public GameLayerHost {
@@ -32,9 +32,9 @@ public:
 
     // Seconds played, truncated.
     int GetTime() override { return static_cast<int>(time_); }
-    // Stops the clock and ends the scene (Reason 0 caught, 1 trapped, 2 all
-    // home). Only the first end of a game reaches the scene manager.
-    void GameOver(int reason) override;
+    // Stops the clock and ends the scene. Only the first end of a game
+    // reaches the scene manager.
+    void GameOver(Reason reason) override;
 
     void OnBack(engine::Ref* sender);
     void OnUndo(engine::Ref* sender);

@@ -128,7 +128,7 @@ void Rabbit::goHome() {
         setCurRecord(true);
         CGStorageData::Instance()->GameData_.AddUncatchByWolf(
             static_cast<int>(layer_->GetWolves().size()));
-        after = engine::CallFunc::create([layer] { layer->ReportGameOver(2); });
+        after = engine::CallFunc::create([layer] { layer->ReportGameOver(REASON_HOME); });
     }
     runAction(engine::Sequence::create(engine::ScaleTo::create(kHomePulse, 1.2f),
                                        engine::ScaleTo::create(kHomePulse, 1.0f), after));
@@ -145,16 +145,16 @@ void Rabbit::fallIntoTrap(const engine::Vec2&) {
         for (const auto& f : *trap) animation->addSpriteFrame(f.get());
     }
     setPositionY(getPositionY() + kTrapRaise);
-    runAction(
-        engine::Sequence::create(engine::Animate::create(animation),
-                                 engine::CallFunc::create([layer] { layer->ReportGameOver(1); })));
+    runAction(engine::Sequence::create(
+        engine::Animate::create(animation),
+        engine::CallFunc::create([layer] { layer->ReportGameOver(REASON_TRAP); })));
 }
 
 void Rabbit::catchByWolf() {
     CAudio::Instance()->wolf();
     setCurRecord(false);
     GameLayer* layer = layer_;
-    auto done = engine::CallFunc::create([layer] { layer->ReportGameOver(0); });
+    auto done = engine::CallFunc::create([layer] { layer->ReportGameOver(REASON_WOLF); });
     const FRAMES* beat = CFrameMgr::Instance()->GetFrames("beat");
     engine::Sprite* sprite = (beat && !beat->empty())
                                  ? engine::Sprite::createWithSpriteFrame(beat->front().get())

@@ -92,5 +92,5 @@ void CCompanyScene::onTime(int) {
     if (progressBar_) progressBar_->SetVal(loader->GetCompleteCount());
     if (!loader->IsCompleted()) return;
     CTimerMgr::Instance()->delTimer(this);
-    if (callback_) callback_->OnSceneEnd(this, 2, 0);
+    if (callback_) callback_->OnSceneEnd(this, SceneCode::MainMenu, 0);
 }

@@ -19,7 +19,7 @@ class CSection;
 // "en" when the document has none of that name), all at once. Every 0.3 s,
 // from the end of the logo's 1 s fade (at once when there is no logo), the
 // bar shows the completion count; at the first tick at which every sheet has
-// been answered the scene reports code 2, once. Destroying the scene drops
+// been answered the scene reports SceneCode::MainMenu, once. Destroying the scene drops
 // the logo sheet's frames; the other sheets stay cached. Main thread only.
 class CCompanyScene : public engine::Scene, public TimeCallback {
 public:

@@ -260,7 +260,7 @@ void CStartScene::onTime(int id) {
 
 void CStartScene::OnStart(engine::Ref*) {
     CAudio::Instance()->ButtonClick();
-    ShowScene(0, 0);
+    ShowScene(SceneCode::Company, 0);
 }
 
 void CStartScene::OnFeatured(engine::Ref*) {

@@ -21,7 +21,7 @@ class Ref;
 }  // namespace engine
 
 // CStartScene shows this game's tile (CStartItem, "Play Now" leads to the
-// company splash, scene code 0) and a showcase of the maker's other games
+// company splash, SceneCode::Company) and a showcase of the maker's other games
 // from "startitems.pkg": the package downloaded into the private storage's
 // "More/" when it shows any game, else the built-in one. The showcase is a
 // strip of icons, five a page, that the player drags sideways (a swipe of 20

@@ -105,7 +105,7 @@ void CEndScene::setRadishCount(const GameRecord& cur, const GameRecord& rec) {
     SendAchievementEvent(label);
 }
 
-void CEndScene::showByReason(int reason) {
+void CEndScene::showByReason(Reason reason) {
     switch (reason) {
         case REASON_HOME:
             succeed();
@@ -215,22 +215,22 @@ void CEndScene::gameover(const std::string& animation) {
 }
 
 void CEndScene::OnClose() {
-    ShowScene(2, 0);
+    ShowScene(SceneCode::MainMenu, 0);
 }
 
 void CEndScene::OnMain(engine::Ref*) {
     CAudio::Instance()->ButtonClick();
-    ShowScene(2, 0);
+    ShowScene(SceneCode::MainMenu, 0);
 }
 
 void CEndScene::OnReplay(engine::Ref*) {
     CAudio::Instance()->ButtonClick();
-    ShowScene(3, 0);
+    ShowScene(SceneCode::Play, 0);
 }
 
 void CEndScene::OnMode(engine::Ref*) {
     CAudio::Instance()->ButtonClick();
-    ShowScene(4, 0);
+    ShowScene(SceneCode::Mode, 0);
 }
 
 void CEndScene::OnNext(engine::Ref*) {
@@ -241,11 +241,11 @@ void CEndScene::OnNext(engine::Ref*) {
     if (round == kLastRound && mode < kLastMode) {
         shared->SetMode(mode + 1);
         shared->SetRound(0);
-        ShowScene(3, 0);
+        ShowScene(SceneCode::Play, 0);
     } else if (round == kLastRound) {
-        ShowScene(4, 0);
+        ShowScene(SceneCode::Mode, 0);
     } else {
         shared->SetRound(round + 1);
-        ShowScene(3, 0);
+        ShowScene(SceneCode::Play, 0);
     }
 }

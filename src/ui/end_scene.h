@@ -4,13 +4,11 @@
 #include <string>
 
 #include "app/base_scene.h"
+#include "app/scene_code.h"
 #include "data/game_record.h"
 #include "data/globaldef.h"
 
 class CSceneCallBack;
-
-// How a level ended.
-enum Reason { REASON_WOLF = 0, REASON_TRAP = 1, REASON_HOME = 2 };
 
 // What the result and stage-clear scenes share: awarding achievements with
 // their analytics labels and reporting a won level to the host.
@@ -52,7 +50,7 @@ public:
 
 private:
     void setRadishCount(const GameRecord& cur, const GameRecord& rec);
-    void showByReason(int reason);
+    void showByReason(Reason reason);
     void succeed();
     void fallIntoTrap();
     void catchByWolf();

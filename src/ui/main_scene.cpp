@@ -177,7 +177,7 @@ void CMainScene::OnChooseMode(engine::Ref* sender) {
     // While the tips are pending only the first mode opens.
     if (!Progress().HasShowTips() && mode != 0) return;
     CGData::Instance()->SetMode(mode);
-    ShowScene(4, 0);
+    ShowScene(SceneCode::Mode, 0);
 }
 
 void CMainScene::OnSetting(engine::Ref*) {

@@ -87,7 +87,7 @@ void CModeScene::OnRound(engine::Ref* sender) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (!node) return;
     CGData::Instance()->SetRound(node->getTag());
-    ShowScene(3, 0);
+    ShowScene(SceneCode::Play, 0);
 }
 
 void CModeScene::OnPrePage(engine::Ref*) {
@@ -95,7 +95,7 @@ void CModeScene::OnPrePage(engine::Ref*) {
     if (page_ <= 0) return;
     --page_;
     Progress().SetNextRound(mode_, Progress().GetNextRound(mode_) - kPerPage);
-    ShowScene(4, page_);
+    ShowScene(SceneCode::Mode, page_);
 }
 
 void CModeScene::OnNextPage(engine::Ref*) {
@@ -103,16 +103,16 @@ void CModeScene::OnNextPage(engine::Ref*) {
     if (page_ > 0) return;
     ++page_;
     Progress().SetNextRound(mode_, Progress().GetNextRound(mode_) + kPerPage);
-    ShowScene(4, page_);
+    ShowScene(SceneCode::Mode, page_);
 }
 
 void CModeScene::OnMain(engine::Ref*) {
     CAudio::Instance()->ButtonClick();
-    ShowScene(2, 0);
+    ShowScene(SceneCode::MainMenu, 0);
 }
 
 void CModeScene::OnClose() {
-    ShowScene(2, 0);
+    ShowScene(SceneCode::MainMenu, 0);
 }
 
 void CModeScene::OnRank(engine::Ref*) {}

@@ -72,16 +72,16 @@ void StageClearScene::SaveData() {
 }
 
 void StageClearScene::OnClose() {
-    ShowScene(2, 0);
+    ShowScene(SceneCode::MainMenu, 0);
 }
 
 void StageClearScene::OnReturn(engine::Ref*) {
-    ShowScene(3, 0);
+    ShowScene(SceneCode::Play, 0);
 }
 
 void StageClearScene::OnNext(engine::Ref*) {
     CGData* shared = CGData::Instance();
     shared->SetMode(shared->GetMode() + 1);
     shared->SetRound(0);
-    ShowScene(3, 0);
+    ShowScene(SceneCode::Play, 0);
 }

@@ -28,8 +28,8 @@ namespace {
 
 struct Ends : CSceneCallBack {
     std::vector<std::pair<int, int>> reported;
-    void OnSceneEnd(engine::Scene*, int code, int arg) override {
-        reported.emplace_back(code, arg);
+    void OnSceneEnd(engine::Scene*, SceneCode code, int arg) override {
+        reported.emplace_back(static_cast<int>(code), arg);
     }
 };
 
@@ -81,8 +81,8 @@ TEST_F(BaseScene, EndsOnceAndThenTakesNoInput) {
     driver.key(engine::EventKeyboard::KeyCode::Back);
     EXPECT_EQ(scene->touches, 1);
     EXPECT_EQ(scene->closes, 1);
-    scene->ShowScene(4, 2);
-    scene->ShowScene(3, 0);
+    scene->ShowScene(SceneCode::Mode, 2);
+    scene->ShowScene(SceneCode::Play, 0);
     EXPECT_EQ(ends.reported, (std::vector<std::pair<int, int>>{{4, 2}}));
     EXPECT_FALSE(scene->GetMenu()->isVisible());
     driver.tap(engine::Vec2(400, 640));

@@ -43,7 +43,9 @@ struct SceneEnds : CSceneCallBack {
         int code, arg;
         bool operator==(const End& o) const { return code == o.code && arg == o.arg; }
     };
-    void OnSceneEnd(engine::Scene*, int code, int arg) override { ends.push_back({code, arg}); }
+    void OnSceneEnd(engine::Scene*, SceneCode code, int arg) override {
+        ends.push_back({static_cast<int>(code), arg});
+    }
     std::vector<End> ends;
 };
 

@@ -66,14 +66,14 @@ TEST_F(PlaySceneTest, EndsOfTheGameAndTheStageClearBranch) {
         const char* what;
         int mode, round;
         bool stageClear;
-        int reason;
+        Reason reason;
         End end;
     } cases[] = {
-        {"last level won, flag unset", 1, 24, false, 2, {8, 0}},
-        {"last level won, flag set", 1, 24, true, 2, {11, 2}},
-        {"last level lost", 1, 24, false, 1, {11, 1}},
-        {"level 24 won", 1, 23, false, 2, {11, 2}},
-        {"caught", 0, 3, false, 0, {11, 0}},
+        {"last level won, flag unset", 1, 24, false, REASON_HOME, {8, 0}},
+        {"last level won, flag set", 1, 24, true, REASON_HOME, {11, 2}},
+        {"last level lost", 1, 24, false, REASON_TRAP, {11, 1}},
+        {"level 24 won", 1, 23, false, REASON_HOME, {11, 2}},
+        {"caught", 0, 3, false, REASON_WOLF, {11, 0}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

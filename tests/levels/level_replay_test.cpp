@@ -26,9 +26,9 @@ const std::string kResources = std::string(HOPHOME_BINARY_DIR) + "/Resources/";
 constexpr float kSwipeUnits = 100.0f;  // board units, well over the threshold
 
 struct Ends : CSceneCallBack {
-    void OnSceneEnd(engine::Scene*, int c, int a) override {
+    void OnSceneEnd(engine::Scene*, SceneCode c, int a) override {
         if (code < 0) {
-            code = c;
+            code = static_cast<int>(c);
             arg = a;
         }
         ++count;

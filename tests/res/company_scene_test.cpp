@@ -115,7 +115,7 @@ TEST(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
 
         HostRecorder host;
         engine::HeadlessDriver driver;
-        mgr->OnSceneEnd(nullptr, 0, 0);
+        mgr->OnSceneEnd(nullptr, SceneCode::Company, 0);
         EXPECT_EQ(host.On("@analytics_page@"), std::vector<std::string>{"company"});
         driver.step();  // the logo sheet's answer: logo, the listed sheets, the bar
         auto* splash = sceneworld::RunningAs<CCompanyScene>();

@@ -31,7 +31,7 @@ std::string Log(const std::string& path) {
 }
 
 struct Ends : CSceneCallBack {
-    void OnSceneEnd(engine::Scene*, int, int) override {}
+    void OnSceneEnd(engine::Scene*, SceneCode, int) override {}
 };
 
 std::vector<std::string> Shown(const CStartScene* scene) {

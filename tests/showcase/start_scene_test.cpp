@@ -48,7 +48,9 @@ std::string More() {
 
 struct Ends : CSceneCallBack {
     std::vector<int> codes;
-    void OnSceneEnd(engine::Scene*, int code, int) override { codes.push_back(code); }
+    void OnSceneEnd(engine::Scene*, SceneCode code, int) override {
+        codes.push_back(static_cast<int>(code));
+    }
 };
 
 struct ShowcaseGame {

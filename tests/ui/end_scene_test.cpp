@@ -49,8 +49,9 @@ protected:
     CGameData& Progress() { return CGStorageData::Instance()->GameData_; }
 
     // Plays the end of (mode, round) with result cur through the manager:
-    // code 11 (or 8) with the reason, and one frame to show the scene.
-    void End(int mode, int round, const GameRecord& cur, int code, int reason) {
+    // the end (or stage-clear) code with the reason, and one frame to show
+    // the scene.
+    void End(int mode, int round, const GameRecord& cur, SceneCode code, int reason) {
         CGData::Instance()->SetMode(mode);
         CGData::Instance()->SetRound(round);
         CGData::Instance()->SetGameRecord(cur);
@@ -139,7 +140,7 @@ TEST_F(ResultScenes, RadishesArePaidOncePerCriterion) {
         SetUp();
         Progress().SetGameRecord(1, 4, c.stored);
         if (c.stored.homed) Progress().setRound(1, 4, 1);
-        End(1, 4, c.cur, 11, REASON_HOME);
+        End(1, 4, c.cur, SceneCode::End, REASON_HOME);
         ASSERT_NE(sceneworld::RunningAs<CEndScene>(), nullptr);
         EXPECT_EQ(Progress().GetRadishCount(), c.paid);
         EXPECT_EQ(Progress().GetGameRecord(1, 4), c.kept);
@@ -226,7 +227,7 @@ TEST_F(ResultScenes, AchievementThresholdsAndTheirLabelsByteForByte) {
         Progress().AddUncatchByWolf(c.escaped);
         Progress().SetAchievementByType(Globaldef::ACH_UNCATCHED_10, c.escaped10Set);
         HostRecorder host;
-        End(2, 2, GameRecord(true, s, t), 11, REASON_HOME);
+        End(2, 2, GameRecord(true, s, t), SceneCode::End, REASON_HOME);
         EXPECT_EQ(host.calls, c.sent);
     }
 }
@@ -248,7 +249,7 @@ TEST_F(ResultScenes, ALossKeepsTheRecordAndSavesOnlyWhatTheReviewPromptSaves) {
         const std::string before = ReadWholeFile(file);
         for (int reason : {REASON_WOLF, REASON_TRAP}) {
             HostRecorder host;
-            End(0, 6, GameRecord(false, 3, 11), 11, reason);
+            End(0, 6, GameRecord(false, 3, 11), SceneCode::End, reason);
             auto* scene = sceneworld::RunningAs<CEndScene>();
             ASSERT_NE(scene, nullptr);
             EXPECT_TRUE(SpriteAt(400, 935) != nullptr);  // "GAMEOVER"
@@ -280,7 +281,7 @@ TEST_F(ResultScenes, NextFromTheLastLevelOfEachMode) {
         Progress().SetStageClear(mode, true);  // so the result scene handles it
         const GameRecord win(true, sceneworld::TargetStep(24), sceneworld::TargetTime(24));
         HostRecorder host;
-        End(mode, 24, win, 11, REASON_HOME);
+        End(mode, 24, win, SceneCode::End, REASON_HOME);
         auto* scene = sceneworld::RunningAs<CEndScene>();
         ASSERT_NE(scene, nullptr);
         // The mode's achievement (7 to 10), with its event.
@@ -309,7 +310,7 @@ TEST_F(ResultScenes, StageClearOffersTheNextModeAndSetsTheFlag) {
         SetUp();
         const GameRecord win(true, sceneworld::TargetStep(24) + 1, sceneworld::TargetTime(24));
         HostRecorder host;
-        End(mode, 24, win, 8, 0);
+        End(mode, 24, win, SceneCode::StageClear, 0);
         auto* scene = sceneworld::RunningAs<StageClearScene>();
         ASSERT_NE(scene, nullptr);
         if (mode < 3) {
@@ -365,7 +366,7 @@ TEST_F(ResultScenes, ButtonsAndTheBackKeyLeadOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        End(0, 3, GameRecord(c.reason == REASON_HOME, 4, 9), 11, c.reason);
+        End(0, 3, GameRecord(c.reason == REASON_HOME, 4, 9), SceneCode::End, c.reason);
         ASSERT_NE(sceneworld::RunningAs<CEndScene>(), nullptr);
         if (c.tap == engine::Vec2()) {
             driver.key(engine::EventKeyboard::KeyCode::Back);

@@ -53,7 +53,7 @@ protected:
     CGameData& Progress() { return CGStorageData::Instance()->GameData_; }
 
     CMainScene* Open() {
-        sceneworld::Launch()->OnSceneEnd(nullptr, 2, 0);
+        sceneworld::Launch()->OnSceneEnd(nullptr, SceneCode::MainMenu, 0);
         driver.step();
         return sceneworld::RunningAs<CMainScene>();
     }

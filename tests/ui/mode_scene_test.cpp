@@ -58,7 +58,7 @@ protected:
 
     CModeScene* Open(int mode, int pageHint) {
         CGData::Instance()->SetMode(mode);
-        sceneworld::Launch()->OnSceneEnd(nullptr, 4, pageHint);
+        sceneworld::Launch()->OnSceneEnd(nullptr, SceneCode::Mode, pageHint);
         driver.step();
         return sceneworld::RunningAs<CModeScene>();
     }

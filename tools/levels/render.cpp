@@ -21,7 +21,7 @@
 namespace {
 
 struct NoNextScene : CSceneCallBack {
-    void OnSceneEnd(engine::Scene*, int, int) override {}
+    void OnSceneEnd(engine::Scene*, SceneCode, int) override {}
 };
 
 // The level file as it stands in the sources, enciphered the way the game
