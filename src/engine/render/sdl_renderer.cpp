@@ -6,37 +6,18 @@
 #include <cmath>
 
 #include "engine/core/director.h"
-#include "engine/render/matrix_stack.h"
+#include "engine/render/scratch_buffer.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
 
 namespace {
 
-SdlRenderer* g_active = nullptr;
-
 constexpr float kAxisEpsilon = 1e-5f;
 
 Uint8 toByte(float c) {
     return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
 }
-
-// Room for n values of T: on the stack up to N of them, on the heap beyond,
-// so the polygons a frame draws (rectangles, mostly) allocate nothing.
-template <class T, unsigned N>
-class Scratch {
-public:
-    explicit Scratch(unsigned n) {
-        if (n > N) heap_.resize(n);
-    }
-    T* data() { return heap_.empty() ? local_ : heap_.data(); }
-    T& operator[](unsigned i) { return data()[i]; }
-
-private:
-    T local_[N];
-    std::vector<T> heap_;
-};
-constexpr unsigned kScratchPoints = 16;
 
 SDL_Vertex vertex(const Vec2& p, const SDL_Color& c, float u, float v) {
     SDL_Vertex out;
@@ -52,51 +33,14 @@ SDL_Vertex vertex(const Vec2& p, const SDL_Color& c, float u, float v) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* device) : device_(device) {}
 
-SdlRenderer::~SdlRenderer() {
-    if (g_active == this) g_active = nullptr;
-}
-
-SdlRenderer* SdlRenderer::active() {
-    return g_active;
-}
-
-void SdlRenderer::beginFrame() {
-    queue_.clear();
-    ownedUsed_ = 0;
-}
-
-void SdlRenderer::addCommand(RenderCommand* command) {
-    queue_.add(command);
-}
-
-void SdlRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect,
-                                const Color4B& color) {
-    if (ownedUsed_ == owned_.size()) {
-        SolidRect& made = owned_.emplace_back();
-        // One pointer fits std::function's own storage: setting it allocates nothing.
-        made.command.func = [slot = &made] {
-            MatrixStack* ms = MatrixStack::getModelView();
-            ms->push();
-            ms->load(slot->transform);
-            engine::drawSolidRect(slot->rect.origin,
-                                  Vec2(slot->rect.getMaxX(), slot->rect.getMaxY()), slot->color);
-            ms->pop();
-        };
-    }
-    SolidRect& r = owned_[ownedUsed_++];
-    r.command.init(0.0f);
-    r.transform = transform;
-    r.rect = rect;
-    r.color = Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    addCommand(&r.command);
-}
+SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::endFrame() {
     if (device_ && rasterizeEachFrame_) {
         rasterize();
         SDL_RenderPresent(device_);
     } else {
-        run(false);
+        runQueue(false);
     }
 }
 
@@ -116,8 +60,10 @@ AffineTransform SdlRenderer::designToPixels() const {
 
 void SdlRenderer::rasterize() {
     if (!device_) return;
+    drawnQuads_ = 0;
+    pixels_ = designToPixels();
     clearPending_ = true;
-    run(true);
+    runQueue(true);
     if (clearPending_) clear();
 }
 
@@ -125,6 +71,15 @@ void SdlRenderer::clear() {
     clearPending_ = false;
     SDL_SetRenderDrawColor(device_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(device_);
+}
+
+// A first picture that covers the whole output opaquely makes the clear
+// redundant (the backdrop of every scene), and a full-screen fill is not free
+// on a software rasterizer.
+void SdlRenderer::clearBefore(const QuadCommand* q) {
+    if (!clearPending_) return;
+    if (!q || !coversOutputOpaquely(*q)) clear();
+    clearPending_ = false;
 }
 
 bool SdlRenderer::coversOutputOpaquely(const QuadCommand& q) const {
@@ -141,38 +96,6 @@ bool SdlRenderer::coversOutputOpaquely(const QuadCommand& q) const {
            std::max(p0.y, p1.y) >= h;
 }
 
-void SdlRenderer::run(bool draw) {
-    queue_.sort();
-    drawnQuads_ = 0;
-    pixels_ = designToPixels();
-    drawing_ = draw && device_;
-    MatrixStack::getModelView()->reset();
-    for (std::size_t i = 0; i < queue_.size(); ++i) {
-        RenderCommand* command = queue_[i];
-        // A first picture that covers the whole output opaquely makes the
-        // clear redundant (the backdrop of every scene), and a full-screen
-        // fill is not free on a software rasterizer.
-        if (drawing_ && clearPending_) {
-            const bool covers = command->getType() == RenderCommand::Type::Quads &&
-                                coversOutputOpaquely(*static_cast<QuadCommand*>(command));
-            if (!covers) clear();
-            clearPending_ = false;
-        }
-        if (command->getType() == RenderCommand::Type::Quads) {
-            if (drawing_) drawQuads(*static_cast<QuadCommand*>(command));
-        } else {
-            auto* custom = static_cast<CustomCommand*>(command);
-            if (custom->func) {
-                SdlRenderer* previous = g_active;
-                g_active = this;
-                custom->func();
-                g_active = previous;
-            }
-        }
-    }
-    drawing_ = false;
-}
-
 void SdlRenderer::drawQuads(const QuadCommand& q) {
     Texture2D* texture = q.getTexture();
     if (!texture || q.getQuads().empty()) return;
@@ -180,6 +103,7 @@ void SdlRenderer::drawQuads(const QuadCommand& q) {
     if (!t) return;
     const Color4B& c = q.getColor();
     if (c.a == 0) return;
+    clearBefore(&q);
     const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
@@ -256,10 +180,11 @@ void SdlRenderer::drawQuads(const QuadCommand& q) {
 }
 
 void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Color4F& color) {
-    if (!drawing_ || !designPoints || count < 3) return;
+    if (!isDrawing() || !device_ || !designPoints || count < 3) return;
     const SDL_Color col{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     if (col.a == 0) return;
-    Scratch<Vec2, kScratchPoints> p(count);
+    clearBefore(nullptr);
+    ScratchBuffer<Vec2, kScratchPoints> p(count);
     for (unsigned i = 0; i < count; ++i) p[i] = pixels_.apply(designPoints[i]);
     SDL_SetRenderDrawBlendMode(device_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (count == 4) {
@@ -278,10 +203,10 @@ void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Co
             return;
         }
     }
-    Scratch<SDL_Vertex, kScratchPoints> v(count);
+    ScratchBuffer<SDL_Vertex, kScratchPoints> v(count);
     for (unsigned i = 0; i < count; ++i) v[i] = vertex(p[i], col, 0, 0);
     const unsigned triangles = count - 2;
-    Scratch<int, 3 * kScratchPoints> indices(3 * triangles);
+    ScratchBuffer<int, 3 * kScratchPoints> indices(3 * triangles);
     for (unsigned i = 0; i < triangles; ++i) {
         indices[3 * i] = 0;
         indices[3 * i + 1] = static_cast<int>(i + 1);
@@ -289,26 +214,6 @@ void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Co
     }
     SDL_RenderGeometry(device_, nullptr, v.data(), static_cast<int>(count), indices.data(),
                        static_cast<int>(3 * triangles));
-}
-
-void drawSolidPoly(const Vec2* points, unsigned count, const Color4F& color) {
-    SdlRenderer* r = SdlRenderer::active();
-    if (!r || !points || count < 3) return;
-    const AffineTransform& m = MatrixStack::getModelView()->top();
-    Scratch<Vec2, kScratchPoints> design(count);
-    for (unsigned i = 0; i < count; ++i) design[i] = m.apply(points[i]);
-    r->fillPolygon(design.data(), count, color);
-}
-
-void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    const Vec2 corners[4] = {origin, Vec2(destination.x, origin.y), destination,
-                             Vec2(origin.x, destination.y)};
-    drawSolidPoly(corners, 4, color);
-}
-
-MatrixStack* MatrixStack::getModelView() {
-    static MatrixStack stack;
-    return &stack;
 }
 
 }  // namespace engine
