@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/gdata.h"
+#include "app/touch_record.h"
 #include "data/ini.h"
 #include "data/storage_data.h"
 #include "engine/action/composite_actions.h"
@@ -12,7 +13,6 @@
 #include "engine/event/touch.h"
 #include "engine/nodes/sprite.h"
 #include "game/rabbit.h"
-#include "game/touch_record.h"
 #include "game/wolf.h"
 
 namespace {
