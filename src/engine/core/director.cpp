@@ -157,7 +157,7 @@ void Director::drawScene(float dt) {
 
     scheduler_->update(dt);
 
-    if (renderer_) {
+    if (renderer_ && renderer_->takesFrames()) {
         renderer_->beginFrame();
         visitScene(renderer_, false);
         renderer_->endFrame();
