@@ -73,6 +73,30 @@ uint64_t LevelSolver::startKey() const {
     return makeKey(0, cells, count);
 }
 
+LevelSolver::Start LevelSolver::boardStart() const {
+    Start s;
+    s.key = startKey();
+    s.cells = board_.rabbits;
+    return s;
+}
+
+bool LevelSolver::keyOf(const Position& p, uint64_t* key) const {
+    if (p.rabbits.size() > static_cast<size_t>(kMaxRabbits) ||
+        board_.houses.size() > static_cast<size_t>(kMaxHouses))
+        return false;
+    int cells[kMaxRabbits] = {};
+    int count = 0;
+    for (const BoardCell& c : p.rabbits) {
+        if (c.row < 1 || c.col < 1 || c.row >= board_.n - 1 || c.col >= board_.n - 1) return false;
+        cells[count++] = cellIndex(c);
+    }
+    uint32_t mask = 0;
+    for (size_t h = 0; h < board_.houses.size() && h < p.housesTaken.size(); ++h)
+        if (p.housesTaken[h]) mask |= 1u << h;
+    *key = makeKey(mask, cells, count);
+    return true;
+}
+
 void LevelSolver::movesOf(uint64_t key, std::vector<Move>& out) const {
     out.clear();
     const int count = rabbitCount(key);
@@ -187,14 +211,18 @@ const LevelSolver::Graph& LevelSolver::graph() const {
 }
 
 std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
-                                              const std::vector<int>& startFrames) const {
+                                              const std::vector<int>& startFrames,
+                                              const Start& start) const {
     // The moves name cells; the game names rabbits by their board order, so
     // the rabbits are followed through the play.
-    std::vector<BoardCell> at = board_.rabbits;
+    std::vector<BoardCell> at = start.cells;
     std::vector<LevelSwipe> out;
     int runEnd = 0;
     BoardGrid grid = board_.statics;
     for (const BoardCell& c : at) grid.Set(c, BoardGrid::Rabbit);
+    for (size_t h = 0; h < board_.houses.size(); ++h)
+        if (houseTaken(start.key, static_cast<int>(h)))
+            grid.Set(board_.houses[h], BoardGrid::Blocked);
     for (size_t k = 0; k < moves.size(); ++k) {
         const BoardCell from = cellAt(moves[k].cell);
         int who = -1;
@@ -216,23 +244,130 @@ std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
 
 LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames) const {
     const Exploration& ex = graph().stats;
-    Solution sol;
-    if (!ex.solvable) return sol;
-    if (board_.wolves.empty()) return search(horizon, pauseFrames, ex.optimum);
+    if (!ex.solvable) return Solution();
+    return solveFrom(boardStart(), horizon, pauseFrames, ex.optimum, true);
+}
+
+int LevelSolver::SwipesLeftIgnoringWolves(const Position& from) const {
+    uint64_t key = 0;
+    if (!keyOf(from, &key)) return -1;
+    const KeyMap& toWin = graph().toWin;
+    auto it = toWin.find(key);
+    return it == toWin.end() ? -1 : it->second;
+}
+
+std::vector<LevelSolver::Position> LevelSolver::LivePositions() const {
+    std::vector<uint64_t> keys;
+    for (const auto& kv : graph().toWin) keys.push_back(kv.first);
+    std::sort(keys.begin(), keys.end());
+    std::vector<Position> out;
+    out.reserve(keys.size());
+    for (uint64_t key : keys) {
+        Position p;
+        for (int i = 0; i < rabbitCount(key); ++i) p.rabbits.push_back(cellAt(rabbitCell(key, i)));
+        for (size_t h = 0; h < board_.houses.size(); ++h)
+            p.housesTaken.push_back(houseTaken(key, static_cast<int>(h)));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestFrames,
+                                             int horizon) const {
+    Start start;
+    if (!keyOf(from, &start.key) || rabbitCount(start.key) == 0) return Solution();
+    const int left = SwipesLeftIgnoringWolves(from);
+    if (left < 0) return Solution();
+    start.frame = std::max(0, from.frame);
+    const int q = LevelTime::kQuantumFrames;
+    start.earliest = std::max(1, (earliestFrames + q - 1) / q);
+    start.cells = from.rabbits;
+    return solveFrom(start, horizon, 0, left, false);
+}
+
+// Danger tables per cell (rest) and per cell and direction (one step), one
+// bit per quantum from a frame on; a search reads them and never changes
+// them, so one set serves every limit tried from the same start.
+struct LevelSolver::Danger {
+    std::vector<Bits> rest, step;
+    std::vector<bool> restQuiet, stepQuiet;
+};
+
+LevelSolver::Danger LevelSolver::dangerFrom(int horizon, int f0) const {
+    Danger danger;
+    const bool wolves = !board_.wolves.empty();
+    if (!wolves) horizon = 1;
+    horizon = std::max(1, std::min(horizon, kMaxHorizon));
+    const int q = LevelTime::kQuantumFrames;
+    const int cellQ = LevelTime::RabbitCellFrames() / q;
+    const int maxRun = cellQ * BoardGrid::kMaxSize;
+    const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
+    std::vector<Bits>& restDanger = danger.rest;
+    std::vector<Bits>& stepDanger = danger.step;
+    std::vector<bool>& restQuiet = danger.restQuiet;
+    std::vector<bool>& stepQuiet = danger.stepQuiet;
+    restQuiet.assign(static_cast<size_t>(cells), true);
+    stepQuiet.assign(static_cast<size_t>(cells) * 4, true);
+    // The wolves' clock from the start's frame on: table bit t is the
+    // quantum t of the search.
+    LevelClock clock(board_, wolves ? f0 + (horizon + maxRun + 2) * q : 0);
+    if (wolves) {
+        restDanger.assign(static_cast<size_t>(cells), Bits(horizon + maxRun));
+        stepDanger.assign(static_cast<size_t>(cells) * 4, Bits(horizon + maxRun));
+        for (int r = 1; r < board_.n - 1; ++r)
+            for (int c = 1; c < board_.n - 1; ++c) {
+                const BoardCell cell(r, c);
+                const int ci = cellIndex(cell);
+                if (!clock.NeverNear(cell)) {
+                    restQuiet[static_cast<size_t>(ci)] = false;
+                    for (int t = 0; t < horizon + maxRun; ++t)
+                        for (int f = t * q; f <= (t + 1) * q; ++f)
+                            if (!clock.RestSafe(cell, f0 + f)) {
+                                restDanger[static_cast<size_t>(ci)].set(t);
+                                break;
+                            }
+                }
+                for (int d = 0; d < 4; ++d) {
+                    const BoardCell to = BoardRules::Neighbour(cell, d);
+                    if (clock.NeverNear(cell) && clock.NeverNear(to)) continue;
+                    stepQuiet[static_cast<size_t>(ci) * 4 + d] = false;
+                    for (int t = 0; t < horizon + maxRun; ++t)
+                        if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), f0 + t * q))
+                            stepDanger[static_cast<size_t>(ci) * 4 + d].set(t);
+                }
+            }
+    }
+
+    return danger;
+}
+
+LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, int pauseFrames,
+                                             int lowest, bool fewest) const {
+    bool cut = true;
+    if (board_.wolves.empty())
+        return search(horizon, pauseFrames, lowest, start, dangerFrom(horizon, start.frame), &cut);
     // Each limit's search is cut hard, so trying them in turn is cheap next
     // to one search without a limit.
+    const Danger danger = dangerFrom(horizon, start.frame);
+    Solution sol;
     int nodes = 0;
-    for (int limit = ex.optimum; limit <= ex.optimum + kExtraSwipes; ++limit) {
-        sol = search(horizon, pauseFrames, limit);
+    // Any winning line will do for a hint: the limit doubles its rise, so a
+    // long detour costs a few searches instead of one per extra swipe.
+    for (int extra = 0; extra <= kExtraSwipes && cut; extra = fewest ? extra + 1 : extra * 2 + 1) {
+        sol = search(horizon, pauseFrames, lowest + extra, start, danger, &cut);
         nodes += sol.nodes;
         if (sol.solved) break;
     }
-    if (!sol.solved) sol = search(horizon, pauseFrames, 1 << 20);
+    // A search the limit never cut saw everything a larger one would.
+    if (!sol.solved && cut) sol = search(horizon, pauseFrames, 1 << 20, start, danger, &cut);
     sol.nodes += nodes;
     return sol;
 }
 
-LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit) const {
+LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit,
+                                          const Start& from, const Danger& danger,
+                                          bool* cut) const {
+    *cut = false;
     const KeyMap& toWin = graph().toWin;
     Solution sol;
     if (board_.rabbits.empty() || static_cast<int>(board_.rabbits.size()) > kMaxRabbits ||
@@ -245,39 +380,10 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     const int cellQ = LevelTime::RabbitCellFrames() / q;
     const int maxRun = cellQ * BoardGrid::kMaxSize;
 
-    // Danger tables per cell (rest) and per cell and direction (one step),
-    // one bit per quantum of the horizon.
-    const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
-    std::vector<Bits> restDanger, stepDanger;
-    std::vector<bool> restQuiet(static_cast<size_t>(cells), true);
-    std::vector<bool> stepQuiet(static_cast<size_t>(cells) * 4, true);
-    LevelClock clock(board_, wolves ? (horizon + maxRun + 2) * q : 0);
-    if (wolves) {
-        restDanger.assign(static_cast<size_t>(cells), Bits(horizon + maxRun));
-        stepDanger.assign(static_cast<size_t>(cells) * 4, Bits(horizon + maxRun));
-        for (int r = 1; r < board_.n - 1; ++r)
-            for (int c = 1; c < board_.n - 1; ++c) {
-                const BoardCell cell(r, c);
-                const int ci = cellIndex(cell);
-                if (!clock.NeverNear(cell)) {
-                    restQuiet[static_cast<size_t>(ci)] = false;
-                    for (int t = 0; t < horizon + maxRun; ++t)
-                        for (int f = t * q; f <= (t + 1) * q; ++f)
-                            if (!clock.RestSafe(cell, f)) {
-                                restDanger[static_cast<size_t>(ci)].set(t);
-                                break;
-                            }
-                }
-                for (int d = 0; d < 4; ++d) {
-                    const BoardCell to = BoardRules::Neighbour(cell, d);
-                    if (clock.NeverNear(cell) && clock.NeverNear(to)) continue;
-                    stepQuiet[static_cast<size_t>(ci) * 4 + d] = false;
-                    for (int t = 0; t < horizon + maxRun; ++t)
-                        if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), t * q))
-                            stepDanger[static_cast<size_t>(ci) * 4 + d].set(t);
-                }
-            }
-    }
+    const std::vector<Bits>& restDanger = danger.rest;
+    const std::vector<Bits>& stepDanger = danger.step;
+    const std::vector<bool>& restQuiet = danger.restQuiet;
+    const std::vector<bool>& stepQuiet = danger.stepQuiet;
 
     struct Node {
         uint64_t key;
@@ -327,7 +433,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         }
     };
 
-    int start = nodeOf(startKey());
+    int start = nodeOf(from.key);
     nodes[static_cast<size_t>(start)].reached.set(0);
     nodes[static_cast<size_t>(start)].frontier.set(0);
     nodes[static_cast<size_t>(start)].parent[0] = 1;
@@ -356,7 +462,11 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                 const Move& m = moves[mi];
                 if (m.trap) continue;
                 auto left = toWin.find(m.to);
-                if (left == toWin.end() || layer + 1 + left->second > limit) continue;
+                if (left == toWin.end()) continue;
+                if (layer + 1 + left->second > limit) {
+                    *cut = true;
+                    continue;
+                }
                 const int dur = wolves ? m.steps * cellQ : 0;
                 Bits unsafe(horizon + maxRun);
                 if (wolves) {
@@ -376,7 +486,8 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                 std::vector<int> fresh;
                 int to = -1;
                 for (int t = 0; t < horizon; ++t) {
-                    if (!frontier.get(t) || (wolves && (t == 0 || unsafe.get(t)))) continue;
+                    if (!frontier.get(t) || (wolves && (t < from.earliest || unsafe.get(t))))
+                        continue;
                     const int arrive = t + dur;
                     if (arrive >= horizon) break;
                     if (to < 0) to = nodeOf(m.to);
@@ -446,7 +557,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
             frame += m.steps * LevelTime::RabbitCellFrames();
         }
     }
-    sol.steps = toSwipes(moves, startFrames);
+    sol.steps = toSwipes(moves, startFrames, from);
     sol.swipes = static_cast<int>(sol.steps.size());
     sol.solved = true;
     return sol;

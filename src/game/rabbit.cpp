@@ -173,6 +173,7 @@ void Rabbit::catchByWolf() {
 
 void Rabbit::setCurRecord(bool success) {
     layer_->ClearUndoList();
+    layer_->Close();
     CGData::Instance()->SetGameRecord(
         GameRecord(success, layer_->GetMoveStep(), layer_->GetPlayTime()));
 }

@@ -71,7 +71,10 @@ CEndScene::CEndScene(CSceneCallBack* back, Reason reason)
         setRadishCount(cur, rec);
         rec.homed = true;
         if (cur.time < rec.time || rec.time == 0) rec.time = cur.time;
-        if (cur.steps < rec.steps || rec.steps == 0) rec.steps = cur.steps;
+        // A hinted win's moves are the hint's, not the player's: no record
+        // (a won level keeps steps 0 until a win of its own sets them).
+        if (!shared->GetHintUsed() && (cur.steps < rec.steps || rec.steps == 0))
+            rec.steps = cur.steps;
         Progress().SetGameRecord(mode, round, rec);
         Progress().SetNextRound(mode, round + 1);
     } else {
@@ -92,7 +95,7 @@ void CEndScene::setRadishCount(const GameRecord& cur, const GameRecord& rec) {
     const int t = Progress().GetBestTimeByMode(mode, round);
     if ((rec.time == 0 || rec.time > t) && cur.time <= t) ++n;
     const int s = Progress().GetBestStepByMode(mode, round);
-    if ((rec.steps == 0 || rec.steps > s) && cur.steps <= s) ++n;
+    if ((rec.steps == 0 || rec.steps > s) && cur.steps <= s && !shared->GetHintUsed()) ++n;
     Progress().SetRadishCount(Progress().GetRadishCount() + n);
 
     std::string label;
@@ -141,7 +144,7 @@ void CEndScene::succeed() {
     const bool inTime = cur.time <= t;
     stars += inTime ? 1 : 0;
     AddSprite(inTime ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 605));
-    const bool inSteps = cur.steps <= s;
+    const bool inSteps = cur.steps <= s && !shared->GetHintUsed();
     stars += inSteps ? 1 : 0;
     AddSprite(inSteps ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 480));
     if (Progress().getRound(mode)[round] < stars) Progress().setRound(mode, round, stars);

@@ -61,7 +61,8 @@ void StageClearScene::SaveData() {
     CGameData& progress = CGStorageData::Instance()->GameData_;
     int stars = 1;
     if (cur.time <= progress.GetBestTimeByMode(mode, round)) ++stars;
-    if (cur.steps <= progress.GetBestStepByMode(mode, round)) ++stars;
+    if (cur.steps <= progress.GetBestStepByMode(mode, round) && !CGData::Instance()->GetHintUsed())
+        ++stars;
     if (progress.getRound(mode)[round] < stars) progress.setRound(mode, round, stars);
     ResultBook::CheckUncatched();
     ResultBook::SubmitData();
