@@ -20,12 +20,6 @@ std::time_t SystemClock() {
 }
 CSceneMgr::Clock g_clock = SystemClock;
 
-// For scenes that report to the host while they are built: the caller has
-// sent the page and switched the advert first.
-void RunAndRelease(CSceneMgr* mgr, engine::Scene* scene) {
-    mgr->RunScene(scene);
-    scene->release();  // the director holds it now
-}
 }  // namespace
 
 CSceneMgr* CSceneMgr::s_Ins_ = nullptr;
@@ -105,46 +99,38 @@ bool CSceneMgr::OnMessageZ(int id, int param, const std::string&) {
     return true;
 }
 
-void CSceneMgr::Transition(const char* page, engine::Scene* scene) {
+void CSceneMgr::Transition(const char* page, bool fullAd,
+                           const std::function<engine::Scene*()>& build) {
     Analytics::Page(page);
     AdCtrlProxy::Instance()->Enable(false);
-    if (!scene) return;
+    if (fullAd) AdCtrlProxy::Instance()->ShowFullAD();
+    // Built only now: a scene may report to the host while it is built
+    // (downloads, achievements, the score), and the host must see the page first.
+    engine::Scene* scene = build();
     RunScene(scene);
     scene->release();  // the director holds it now
 }
 
-// The scenes themselves are built by their own parts of the game as they
-// arrive; until a scene exists its transition still reports its page and
-// switches the advert, and the running scene stays.
 void CSceneMgr::ShowStart() {
-    Transition("start", new CStartScene(this));
+    Transition("start", false, [this] { return new CStartScene(this); });
 }
 void CSceneMgr::ShowCompany() {
-    Transition("company", nullptr);
-    RunAndRelease(this, new CCompanyScene(this));
+    Transition("company", false, [this] { return new CCompanyScene(this); });
 }
 void CSceneMgr::ShowMainMenu() {
-    Transition("main", nullptr);
-    RunAndRelease(this, new CMainScene(this));
+    Transition("main", false, [this] { return new CMainScene(this); });
 }
 void CSceneMgr::ShowPlay() {
-    Transition("play", new CPlayScene(this));
+    Transition("play", false, [this] { return new CPlayScene(this); });
 }
 void CSceneMgr::ShowStageClear() {
-    Transition("stageclear", nullptr);
-    RunAndRelease(this, new StageClearScene(this));
+    Transition("stageclear", false, [this] { return new StageClearScene(this); });
 }
-
 void CSceneMgr::ShowMode(int page) {
-    Analytics::Page("mode");
-    AdCtrlProxy::Instance()->Enable(false);
-    AdCtrlProxy::Instance()->ShowFullAD();
-    RunAndRelease(this, new CModeScene(this, page));
+    Transition("mode", true, [this, page] { return new CModeScene(this, page); });
 }
-
 void CSceneMgr::ShowEnd(Reason reason) {
-    Transition("end", nullptr);
-    RunAndRelease(this, new CEndScene(this, reason));
+    Transition("end", false, [this, reason] { return new CEndScene(this, reason); });
 }
 
 void CSceneMgr::ShowPackage() {

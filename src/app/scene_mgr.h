@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "app/gdata.h"
@@ -67,9 +68,10 @@ public:
 
 private:
     CSceneMgr();
-    // Page report and advert switch of every transition; the scene, once it
-    // exists, with this manager as its callback.
-    void Transition(const char* page, engine::Scene* scene);
+    // Every transition, in this order: the page report, the banner off, the
+    // full-screen advert when asked for, then build (the new scene, with this
+    // manager as its callback) and show it in the running one's place.
+    void Transition(const char* page, bool fullAd, const std::function<engine::Scene*()>& build);
 
     static CSceneMgr* s_Ins_;
     int32_t playTimeStamp_ = 0;

@@ -6,7 +6,9 @@
 
 #include "app/enviroment.h"
 #include "app/gdata.h"
+#include "app/host_command.h"
 #include "app/host_query.h"
+#include "data/host_link.h"
 #include "data/ini.h"
 #include "data/storage_data.h"
 #include "res/download_mgr.h"
@@ -26,6 +28,7 @@ int ShowcaseVersion(const std::string& storage) {
 }  // namespace
 
 std::string RunStartupTasks(std::time_t now) {
+    SetHostCommandSender(SendHostCommand);
     // The engine's file access never pops up a message for a missing file, so
     // there is nothing to switch off first.
     srand48(static_cast<long>(now));

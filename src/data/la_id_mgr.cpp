@@ -1,6 +1,6 @@
 #include "data/la_id_mgr.h"
 
-#include "app/host_command.h"
+#include "data/host_link.h"
 #include "data/ini.h"
 
 CLAIdMgr* CLAIdMgr::Instance() {
@@ -34,10 +34,10 @@ std::string CLAIdMgr::GetAchievementId(int n) const {
 }
 
 void EnableAchievement(int n) {
-    SendHostCommand("enable_achievement", CLAIdMgr::Instance()->GetAchievementId(n));
+    SendToHost("enable_achievement", CLAIdMgr::Instance()->GetAchievementId(n));
 }
 
 void SubmitScore(int board, int value) {
-    SendHostCommand("submit_score",
-                    CLAIdMgr::Instance()->GetLeaderboardId(board) + "," + std::to_string(value));
+    SendToHost("submit_score",
+               CLAIdMgr::Instance()->GetLeaderboardId(board) + "," + std::to_string(value));
 }

@@ -40,9 +40,11 @@ private:
 };
 
 // Tells the host that achievement n was unlocked ("enable_achievement" with
-// the service id; the bare command when the id is unknown).
+// the service id; the bare command when the id is unknown), through the
+// sender of data/host_link.h.
 void EnableAchievement(int n);
 
 // Posts value to leaderboard board ("submit_score" with the service id
-// exactly as stored, a comma and the value in decimal).
+// exactly as stored, a comma and the value in decimal), through the sender of
+// data/host_link.h.
 void SubmitScore(int board, int value);

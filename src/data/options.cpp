@@ -1,10 +1,10 @@
 #include "data/options.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "data/atomic_file.h"
 #include "engine/platform/file_utils.h"
-#include "ui/audio.h"
 
 CGOptions* CGOptions::Instance() {
     static CGOptions data;
@@ -45,7 +45,11 @@ bool CGOptions::Save() {
 void CGOptions::ToggleMusic() {
     music_ = !music_;
     changed_ = true;
-    CAudio::Instance()->TurnMusic(music_);
+    if (musicListener_) musicListener_(music_);
+}
+
+CGOptions::MusicListener CGOptions::SetMusicListener(MusicListener listener) {
+    return std::exchange(musicListener_, std::move(listener));
 }
 
 void CGOptions::ToggleSoundFx() {

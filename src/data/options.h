@@ -1,6 +1,7 @@
 // The player's two sound switches and the small file that keeps them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // CGOptions holds the music and sound-effect switches and keeps them in the
@@ -25,7 +26,8 @@ public:
 
     bool GetMusic() const { return music_; }
     bool GetSoundFx() const { return soundFx_; }
-    // Inverts the music switch and tells the audio to stop or restart its music.
+    // Inverts the music switch and passes its new state to the music switch
+    // listener, so the audio stops or restarts its music.
     void ToggleMusic();
     // Inverts the effects switch; effects consult it when they are played.
     void ToggleSoundFx();
@@ -34,6 +36,11 @@ public:
     // Whether a switch was toggled during this run (never cleared).
     bool IsChanged() const { return changed_; }
 
+    // Who hears ToggleMusic (the audio installs itself when it is made, so
+    // this layer needs no knowledge of it); returns the listener it replaces.
+    using MusicListener = std::function<void(bool on)>;
+    MusicListener SetMusicListener(MusicListener listener);
+
 private:
     CGOptions();
 
@@ -41,4 +48,5 @@ private:
     bool soundFx_ = true;
     bool changed_ = false;
     std::string fileName_;
+    MusicListener musicListener_;
 };

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 
-#include "app/host_command.h"
 #include "data/atomic_file.h"
 #include "data/file_stream.h"
+#include "data/host_link.h"
 #include "data/stream_proxy.h"
 
 namespace {
@@ -77,7 +77,7 @@ bool CStatistics::ShowPromptReview() {
     g_promptAllowedThisRun = false;
     ++PromptCount_;
     CGStorageData::Instance()->Save();
-    SendHostCommand("review", "");
+    SendToHost("review", "");
     return true;
 }
 

@@ -42,7 +42,7 @@ public:
     // (capped at the largest int, so a damaged file cannot overflow it).
     int GetPromptTime() const;
 
-    // Sends the host command "review" and saves the file when a request is
+    // Sends the host command "review" (data/host_link.h) and saves the file when a request is
     // due, at most once per run of the process and never after the second
     // request. Returns whether the request went out.
     bool ShowPromptReview();

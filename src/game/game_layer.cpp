@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/gdata.h"
+#include "app/touch_record.h"
 #include "data/ini.h"
 #include "data/storage_data.h"
 #include "engine/action/composite_actions.h"
@@ -14,7 +15,6 @@
 #include "engine/render/texture_cache.h"
 #include "game/level_hint.h"
 #include "game/rabbit.h"
-#include "game/touch_record.h"
 #include "game/wolf.h"
 
 namespace {
@@ -139,14 +139,22 @@ int GameLayer::GetPlayTime() const {
     return scene ? scene->GetTime() : 0;
 }
 
+bool GameLayer::EndGame(Reason reason) {
+    if (IsGameOver()) return false;
+    outcome_ = reason;
+    ClearUndoList();
+    return true;
+}
+
 void GameLayer::ReportGameOver(Reason reason) {
     ++gameOvers_;
     lastReason_ = reason;
-    if (GameLayerHost* scene = GetPlayScene()) scene->GameOver(reason);
+    const Reason outcome = IsGameOver() ? static_cast<Reason>(outcome_) : reason;
+    if (GameLayerHost* scene = GetPlayScene()) scene->GameOver(outcome);
 }
 
 void GameLayer::Undo() {
-    if (!tips_.empty() || closed_ || AnyRabbitRunning() || undoList_.empty()) return;
+    if (IsGameOver() || !tips_.empty() || AnyRabbitRunning() || undoList_.empty()) return;
     dropHint();
     Rabbit* rabbit = undoList_.back();
     undoList_.pop_back();
@@ -170,7 +178,9 @@ void GameLayer::Undo() {
 // ---- touches
 
 bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!TouchHelper::TouchIsInMap(touch)) return false;
+    // A caught or trapped rabbit rests without running while its end plays;
+    // neither it nor any other rabbit may move once the game is decided.
+    if (IsGameOver() || !TouchHelper::TouchIsInMap(touch)) return false;
     touchStart_ = convertTouchToNodeSpace(touch);
     selected_ = nullptr;
     for (Rabbit* r : rabbitPtrs_)
@@ -190,7 +200,7 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void GameLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 
 void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    if (!selected_ || selected_->IsRunning()) return;
+    if (!selected_ || selected_->IsRunning() || IsGameOver()) return;
     engine::Vec2 end = convertTouchToNodeSpace(touch);
     DIRENTION dir;
     if (!BoardRules::SwipeDirection({touchStart_.x, touchStart_.y}, {end.x, end.y}, &dir)) return;
@@ -202,7 +212,7 @@ bool GameLayer::isHome(const Rabbit* rabbit) const {
 }
 
 bool GameLayer::TakeSwipe(Rabbit* rabbit, DIRENTION dir) {
-    if (!rabbit || closed_ || AnyRabbitRunning() || isHome(rabbit)) return false;
+    if (!rabbit || IsGameOver() || AnyRabbitRunning() || isHome(rabbit)) return false;
     if (!tips_.empty()) {
         const TipStep& step = tips_.front();
         if (rabbit != rabbitPtrs_[static_cast<size_t>(step.index)] || dir != step.dir) return false;
@@ -259,7 +269,7 @@ void GameLayer::update(float dt) {
     if (Rabbit* chosen = GetChosen(); chosen && isHome(chosen) && !AnyRabbitRunning()) ChooseNext();
     if (ring_) {
         Rabbit* chosen = GetChosen();
-        ring_->setVisible(chosen && !isHome(chosen) && !closed_);
+        ring_->setVisible(chosen && !isHome(chosen) && !IsGameOver());
         if (chosen) ring_->setPosition(chosen->getPosition());
     }
     if (hintStale_ && hint_) {
@@ -279,7 +289,7 @@ void GameLayer::update(float dt) {
 }
 
 bool GameLayer::RequestHint() {
-    if (!tips_.empty() || closed_) return false;
+    if (!tips_.empty() || IsGameOver()) return false;
     if (hintState_ == HintState::Searching || hintWaiting_) return true;
     dropHint();
     if (AnyRabbitRunning()) {
@@ -291,7 +301,7 @@ bool GameLayer::RequestHint() {
 }
 
 void GameLayer::askHint() {
-    if (closed_) return;
+    if (IsGameOver()) return;
     if (!hint_) {
         CIni doc(LevelReader::FileName(mode_));
         hint_.reset(new LevelHint(

@@ -81,12 +81,6 @@ public:
     // keeps the keyboard's ring under the chosen rabbit.
     void update(float dt) override;
 
-    // --- the end of the game --------------------------------------------
-    // From the first outcome on (the last rabbit home, a catch or a trap)
-    // the board is closed: no swipe, undo, hint or restart is taken.
-    void Close() { closed_ = true; }
-    bool IsClosed() const { return closed_; }
-
     // --- swipes from any input ------------------------------------------
     // The one rule for taking a swipe of a rabbit, by touch or key: refused
     // while the board is closed, a rabbit runs, the rabbit is home, or the
@@ -110,7 +104,7 @@ public:
     // Asks the level solver for the next swipe of a winning line from the
     // board as it stands, at the wolves' current phase; while a rabbit runs
     // the question waits until every rabbit rests. Refused (false) while the
-    // tutorial runs or the board is closed.
+    // tutorial runs or the game is over.
     bool RequestHint();
     HintState GetHintState() const { return hintState_; }
     // The swipe shown: the rabbit, the direction, and the frame from which
@@ -150,8 +144,19 @@ public:
     GameLayerHost* GetPlayScene() const;
     // Whole seconds of play so far (the play scene's clock; 0 without one).
     int GetPlayTime() const;
-    // The game has ended: passed to the play scene; every report is kept for
-    // tools and tests.
+    // Decides the game's one outcome at the moment it happens (the first
+    // catch, the first trap, or the last rabbit home): true when none was
+    // decided before, and the undo list is emptied. False once the game has
+    // ended: a later catch, trap or arrival in a house changes nothing, so a
+    // caught rabbit can no longer win.
+    bool EndGame(Reason reason);
+    // From the first EndGame on the board takes no swipe and no undo.
+    bool IsGameOver() const { return outcome_ >= 0; }
+    // The decided Reason, -1 while the game goes on.
+    int GetOutcome() const { return outcome_; }
+    // An end animation has finished: the play scene is told the decided
+    // outcome (the reason given only when none was decided). Every report is
+    // counted for tools and tests; the scene acts on the first.
     void ReportGameOver(Reason reason);
     int GetGameOverCount() const { return gameOvers_; }
     // The Reason of the last report; -1 before the first.
@@ -189,7 +194,7 @@ private:
     bool tipTaken_ = false;
     int gameOvers_ = 0;
     int lastReason_ = -1;
-    bool closed_ = false;
+    int outcome_ = -1;
 
     double elapsed_ = 0.0;  // seconds since the board was built
     int chosen_ = 0;

@@ -221,8 +221,7 @@ std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
     BoardGrid grid = board_.statics;
     for (const BoardCell& c : at) grid.Set(c, BoardGrid::Rabbit);
     for (size_t h = 0; h < board_.houses.size(); ++h)
-        if (houseTaken(start.key, static_cast<int>(h)))
-            grid.Set(board_.houses[h], BoardGrid::Blocked);
+        if (houseTaken(start.key, static_cast<int>(h))) grid.Set(board_.houses[h], BoardGrid::Blocked);
     for (size_t k = 0; k < moves.size(); ++k) {
         const BoardCell from = cellAt(moves[k].cell);
         int who = -1;
@@ -242,10 +241,118 @@ std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
     return out;
 }
 
-LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames) const {
+// Danger tables, one bit per quantum from the level's start: a rabbit
+// resting in a cell at some frame of quantum t (or at its end) may be caught
+// (rest); one walking a step from a cell in a direction, started exactly at
+// quantum t (step) or on any frame of it (stepAny, for late starts), may be.
+// The wolves never depend on the play, so they are built once per solver.
+struct LevelSolver::Danger {
+    int horizon = 0;
+    int lateQ = 0;
+    int length = 0;  // quanta covered: the horizon, the longest run and the spread
+    std::vector<Bits> rest, step, stepAny;
+    std::vector<bool> restQuiet, stepQuiet;  // no wolf ever comes near
+    mutable std::vector<std::vector<Bits>> stepWide, restWide;
+
+    // Danger widened by a spread of w quanta: a step started on any frame of
+    // the w quanta from t or exactly w quanta later; a rabbit resting
+    // through the w quanta from t. Built when first asked for.
+    const Bits& StepWide(size_t i, int w) const { return wide(stepWide, i, w, true); }
+    const Bits& RestWide(size_t i, int w) const { return wide(restWide, i, w, false); }
+
+private:
+    const Bits& wide(std::vector<std::vector<Bits>>& cache, size_t i, int w, bool isStep) const {
+        std::vector<Bits>& byWidth = cache[i];
+        if (byWidth.size() <= static_cast<size_t>(w)) byWidth.resize(static_cast<size_t>(w) + 1);
+        Bits& b = byWidth[static_cast<size_t>(w)];
+        if (b.w.empty()) {
+            b = Bits(length);
+            if (isStep) {
+                b.orShiftedDown(step[i], w);
+                for (int j = 0; j < w; ++j) b.orShiftedDown(stepAny[i], j);
+            } else {
+                for (int j = 0; j < w; ++j) b.orShiftedDown(rest[i], j);
+            }
+        }
+        return b;
+    }
+};
+
+const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base) const {
+    const int q = LevelTime::kQuantumFrames;
+    const int cellQ = LevelTime::RabbitCellFrames() / q;
+    const int need = horizon + cellQ * BoardGrid::kMaxSize + lateQ * kMaxSpreadSwipes + 1;
+    if (danger_ && danger_->horizon == horizon && danger_->lateQ == lateQ &&
+        danger_->length >= need + base)
+        return *danger_;
+    auto dz = std::make_shared<Danger>();
+    dz->horizon = horizon;
+    dz->lateQ = lateQ;
+    // Later questions come from later frames: grow by doubling, so a long
+    // game rebuilds the tables a few times, not at every hint.
+    int extra = base;
+    if (base > 0 && danger_ && danger_->length > need) extra = std::max(base, 2 * (danger_->length - need));
+    dz->length = need + extra;
+    const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
+    dz->restQuiet.assign(static_cast<size_t>(cells), true);
+    dz->stepQuiet.assign(static_cast<size_t>(cells) * 4, true);
+    dz->rest.assign(static_cast<size_t>(cells), Bits());
+    dz->step.assign(static_cast<size_t>(cells) * 4, Bits());
+    dz->stepAny.assign(static_cast<size_t>(cells) * 4, Bits());
+    dz->stepWide.resize(dz->step.size());
+    dz->restWide.resize(dz->rest.size());
+    const int len = dz->length;
+    LevelClock clock(board_, (len + 2) * q);
+    for (int r = 1; r < board_.n - 1; ++r)
+        for (int c = 1; c < board_.n - 1; ++c) {
+            const BoardCell cell(r, c);
+            const size_t ci = static_cast<size_t>(cellIndex(cell));
+            if (!clock.NeverNear(cell)) {
+                dz->restQuiet[ci] = false;
+                Bits& b = dz->rest[ci];
+                b = Bits(len);
+                bool before = !clock.RestSafe(cell, 0);
+                for (int t = 0; t < len; ++t) {
+                    // Frames t*q .. (t+1)*q; the first is the last of the quantum before.
+                    bool any = before;
+                    for (int f = t * q + 1; f <= (t + 1) * q; ++f) {
+                        before = !clock.RestSafe(cell, f);
+                        any = any || before;
+                    }
+                    if (any) b.set(t);
+                }
+            }
+            for (int d = 0; d < 4; ++d) {
+                const BoardCell to = BoardRules::Neighbour(cell, d);
+                if (clock.NeverNear(cell) && clock.NeverNear(to)) continue;
+                const size_t si = ci * 4 + static_cast<size_t>(d);
+                dz->stepQuiet[si] = false;
+                dz->step[si] = Bits(len);
+                if (lateQ > 0) dz->stepAny[si] = Bits(len);
+                for (int t = 0; t < len; ++t) {
+                    if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), t * q)) {
+                        dz->step[si].set(t);
+                        if (lateQ > 0) dz->stepAny[si].set(t);
+                        continue;
+                    }
+                    if (lateQ == 0) continue;
+                    // A late step may start on any frame of the quantum.
+                    for (int f = t * q + 1; f < (t + 1) * q; ++f)
+                        if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), f)) {
+                            dz->stepAny[si].set(t);
+                            break;
+                        }
+                }
+            }
+        }
+    danger_ = dz;
+    return *danger_;
+}
+
+LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames) const {
     const Exploration& ex = graph().stats;
     if (!ex.solvable) return Solution();
-    return solveFrom(boardStart(), horizon, pauseFrames, ex.optimum, true);
+    return solveFrom(boardStart(), horizon, pauseFrames, lateFrames, ex.optimum, true);
 }
 
 int LevelSolver::SwipesLeftIgnoringWolves(const Position& from) const {
@@ -273,100 +380,46 @@ std::vector<LevelSolver::Position> LevelSolver::LivePositions() const {
 }
 
 LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestFrames,
-                                             int horizon) const {
+                                             int lateFrames, int horizon) const {
     Start start;
     if (!keyOf(from, &start.key) || rabbitCount(start.key) == 0) return Solution();
     const int left = SwipesLeftIgnoringWolves(from);
     if (left < 0) return Solution();
-    start.frame = std::max(0, from.frame);
     const int q = LevelTime::kQuantumFrames;
-    start.earliest = std::max(1, (earliestFrames + q - 1) / q);
+    const int frame = std::max(0, from.frame);
+    // The tables count whole quanta from the level's start: the search's
+    // moment 0 is the first quantum boundary at or after the frame asked.
+    start.base = board_.wolves.empty() ? 0 : (frame + q - 1) / q;
+    start.shift = board_.wolves.empty() ? 0 : start.base * q - frame;
+    start.earliest = std::max(1, (earliestFrames - start.shift + q - 1) / q);
     start.cells = from.rabbits;
-    return solveFrom(start, horizon, 0, left, false);
-}
-
-// Danger tables per cell (rest) and per cell and direction (one step), one
-// bit per quantum from a frame on; a search reads them and never changes
-// them, so one set serves every limit tried from the same start.
-struct LevelSolver::Danger {
-    std::vector<Bits> rest, step;
-    std::vector<bool> restQuiet, stepQuiet;
-};
-
-LevelSolver::Danger LevelSolver::dangerFrom(int horizon, int f0) const {
-    Danger danger;
-    const bool wolves = !board_.wolves.empty();
-    if (!wolves) horizon = 1;
-    horizon = std::max(1, std::min(horizon, kMaxHorizon));
-    const int q = LevelTime::kQuantumFrames;
-    const int cellQ = LevelTime::RabbitCellFrames() / q;
-    const int maxRun = cellQ * BoardGrid::kMaxSize;
-    const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
-    std::vector<Bits>& restDanger = danger.rest;
-    std::vector<Bits>& stepDanger = danger.step;
-    std::vector<bool>& restQuiet = danger.restQuiet;
-    std::vector<bool>& stepQuiet = danger.stepQuiet;
-    restQuiet.assign(static_cast<size_t>(cells), true);
-    stepQuiet.assign(static_cast<size_t>(cells) * 4, true);
-    // The wolves' clock from the start's frame on: table bit t is the
-    // quantum t of the search.
-    LevelClock clock(board_, wolves ? f0 + (horizon + maxRun + 2) * q : 0);
-    if (wolves) {
-        restDanger.assign(static_cast<size_t>(cells), Bits(horizon + maxRun));
-        stepDanger.assign(static_cast<size_t>(cells) * 4, Bits(horizon + maxRun));
-        for (int r = 1; r < board_.n - 1; ++r)
-            for (int c = 1; c < board_.n - 1; ++c) {
-                const BoardCell cell(r, c);
-                const int ci = cellIndex(cell);
-                if (!clock.NeverNear(cell)) {
-                    restQuiet[static_cast<size_t>(ci)] = false;
-                    for (int t = 0; t < horizon + maxRun; ++t)
-                        for (int f = t * q; f <= (t + 1) * q; ++f)
-                            if (!clock.RestSafe(cell, f0 + f)) {
-                                restDanger[static_cast<size_t>(ci)].set(t);
-                                break;
-                            }
-                }
-                for (int d = 0; d < 4; ++d) {
-                    const BoardCell to = BoardRules::Neighbour(cell, d);
-                    if (clock.NeverNear(cell) && clock.NeverNear(to)) continue;
-                    stepQuiet[static_cast<size_t>(ci) * 4 + d] = false;
-                    for (int t = 0; t < horizon + maxRun; ++t)
-                        if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), f0 + t * q))
-                            stepDanger[static_cast<size_t>(ci) * 4 + d].set(t);
-                }
-            }
-    }
-
-    return danger;
+    return solveFrom(start, horizon, 0, lateFrames, left, false);
 }
 
 LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, int pauseFrames,
-                                             int lowest, bool fewest) const {
+                                             int lateFrames, int lowest, bool fewest) const {
     bool cut = true;
     if (board_.wolves.empty())
-        return search(horizon, pauseFrames, lowest, start, dangerFrom(horizon, start.frame), &cut);
+        return search(horizon, pauseFrames, lowest, 0, start, &cut);
     // Each limit's search is cut hard, so trying them in turn is cheap next
-    // to one search without a limit.
-    const Danger danger = dangerFrom(horizon, start.frame);
+    // to one search without a limit. Any winning line will do for a hint:
+    // there the limit doubles its rise, so a long detour costs a few
+    // searches instead of one per extra swipe.
     Solution sol;
     int nodes = 0;
-    // Any winning line will do for a hint: the limit doubles its rise, so a
-    // long detour costs a few searches instead of one per extra swipe.
     for (int extra = 0; extra <= kExtraSwipes && cut; extra = fewest ? extra + 1 : extra * 2 + 1) {
-        sol = search(horizon, pauseFrames, lowest + extra, start, danger, &cut);
+        sol = search(horizon, pauseFrames, lowest + extra, lateFrames, start, &cut);
         nodes += sol.nodes;
         if (sol.solved) break;
     }
     // A search the limit never cut saw everything a larger one would.
-    if (!sol.solved && cut) sol = search(horizon, pauseFrames, 1 << 20, start, danger, &cut);
+    if (!sol.solved && cut) sol = search(horizon, pauseFrames, 1 << 20, lateFrames, start, &cut);
     sol.nodes += nodes;
     return sol;
 }
 
-LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit,
-                                          const Start& from, const Danger& danger,
-                                          bool* cut) const {
+LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit, int lateFrames,
+                                          const Start& from, bool* cut) const {
     *cut = false;
     const KeyMap& toWin = graph().toWin;
     Solution sol;
@@ -378,12 +431,18 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     horizon = std::max(1, std::min(horizon, kMaxHorizon));
     const int q = LevelTime::kQuantumFrames;
     const int cellQ = LevelTime::RabbitCellFrames() / q;
-    const int maxRun = cellQ * BoardGrid::kMaxSize;
+    // Lateness in whole quanta, rounded up; swipe k (from 1) may start up to
+    // k x lateQ quanta after its planned moment (PlayerModel).
+    const int lateQ = wolves ? (std::max(lateFrames, 0) + q - 1) / q : 0;
+    const int spreadMax = lateQ * std::min(limit, kMaxSpreadSwipes);
 
-    const std::vector<Bits>& restDanger = danger.rest;
-    const std::vector<Bits>& stepDanger = danger.step;
-    const std::vector<bool>& restQuiet = danger.restQuiet;
-    const std::vector<bool>& stepQuiet = danger.stepQuiet;
+    // Danger tables per cell (rest) and per cell and direction (one step),
+    // one bit per quantum of the horizon.
+    const Danger& dz = danger(horizon, lateQ, from.base);
+    const int base = from.base;  // table bit of the search's moment 0
+    const int tableLen = dz.length;
+    const std::vector<bool>& restQuiet = dz.restQuiet;
+    const std::vector<bool>& stepQuiet = dz.stepQuiet;
 
     struct Node {
         uint64_t key;
@@ -413,7 +472,8 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         if (!wolves) return true;
         for (int i = 0; i < rabbitCount(key); ++i) {
             int ci = rabbitCell(key, i);
-            if (!restQuiet[static_cast<size_t>(ci)] && restDanger[static_cast<size_t>(ci)].get(t))
+            if (!restQuiet[static_cast<size_t>(ci)] &&
+                dz.rest[static_cast<size_t>(ci)].get(base + t))
                 return false;
         }
         return true;
@@ -468,19 +528,23 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                     continue;
                 }
                 const int dur = wolves ? m.steps * cellQ : 0;
-                Bits unsafe(horizon + maxRun);
+                Bits unsafe(tableLen);
                 if (wolves) {
+                    // This swipe is the (layer + 1)-th: it starts up to
+                    // spread quanta late, every rabbit resting until then.
+                    const int spread = std::min(lateQ * (layer + 1), spreadMax);
                     BoardCell c = cellAt(m.cell);
                     for (int s = 0; s < m.steps; ++s) {
                         size_t si = static_cast<size_t>(cellIndex(c)) * 4 + m.dir;
-                        if (!stepQuiet[si]) unsafe.orShiftedDown(stepDanger[si], s * cellQ);
+                        if (!stepQuiet[si])
+                            unsafe.orShiftedDown(dz.StepWide(si, spread), base + s * cellQ);
                         c = BoardRules::Neighbour(c, m.dir);
                     }
                     for (int i = 0; i < rabbitCount(key); ++i) {
-                        int ci = rabbitCell(key, i);
-                        if (ci == m.cell || restQuiet[static_cast<size_t>(ci)]) continue;
-                        for (int s = 0; s < dur; ++s)
-                            unsafe.orShiftedDown(restDanger[static_cast<size_t>(ci)], s);
+                        size_t ci = static_cast<size_t>(rabbitCell(key, i));
+                        if (restQuiet[ci]) continue;
+                        const int rest = ci == m.cell ? spread : spread + dur;
+                        unsafe.orShiftedDown(dz.RestWide(ci, rest), base);
                     }
                 }
                 std::vector<int> fresh;
@@ -548,7 +612,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     std::reverse(startQuanta.begin(), startQuanta.end());
     std::vector<int> startFrames;
     if (wolves) {
-        for (int s : startQuanta) startFrames.push_back(s * q);
+        for (int s : startQuanta) startFrames.push_back(s * q + from.shift);
     } else {
         int frame = 0;
         for (const Move& m : moves) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -65,28 +66,35 @@ public:
     explicit LevelSolver(const LevelBoard& board);
 
     Exploration Explore() const;
+    // Swipes past this many in a line get no more spread (no line is that long).
+    static constexpr int kMaxSpreadSwipes = 48;
+
     // With no wolves on the board, every swipe is made after pauseFrames
     // (a player's pause; time then plays no part). With wolves the waits are
     // whatever survival needs, the first at least one frame after the start.
-    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18) const;
+    // With lateFrames above 0 only lines a late player still wins count: the
+    // line returned wins when each of its swipes comes anywhere from 0 to
+    // lateFrames frames after its planned moment (PlayerModel), and it is a
+    // fewest-swipe line among those.
+    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18,
+                   int lateFrames = 0) const;
     // A line that wins from a position in play, the in-game hint: the same
     // search as Solve (a line of few swipes, not always the fewest), started
-    // from `from` with the wolves where
-    // from.frame puts them, and no swipe sooner than earliestFrames after
-    // it (a person needs a moment to see the answer). The steps name
-    // rabbits by their index in from.rabbits; the first wait counts from
-    // from.frame. Not solved when no win is left within the horizon (with
-    // wolves) or at all (without). Never builds more than the wolf-free
-    // graph once per solver, so a solver kept for a level answers each
-    // position with one timed search.
-    Solution SolveFrom(const Position& from, int earliestFrames,
+    // from `from` with the wolves where from.frame puts them, and no swipe
+    // sooner than earliestFrames after it (a person needs a moment to see
+    // the answer). The steps name rabbits by their index in from.rabbits;
+    // the first wait counts from from.frame. Not solved when no win is left
+    // within the horizon (with wolves) or at all (without). The wolf-free
+    // graph and the danger tables are built once per solver (the tables grow
+    // when a later frame needs more), so a solver kept for a level answers
+    // each position with timed searches only.
+    Solution SolveFrom(const Position& from, int earliestFrames, int lateFrames = 0,
                        int horizonQuanta = kDefaultHorizon) const;
     // Swipes left in the wolf-free graph from a position (-1: no win left
     // even without wolves, or not a position of this level).
     int SwipesLeftIgnoringWolves(const Position& from) const;
     // Every position reachable from the level's start from which a win is
-    // left without wolves (frame 0), in a fixed order: what a measure of the
-    // hint's answer time walks.
+    // left without wolves, in a fixed order.
     std::vector<Position> LivePositions() const;
 
 private:
@@ -113,23 +121,24 @@ private:
     };
     // The wolf-free graph, built once per solver.
     const Graph& graph() const;
-    // Where a search begins: the position, its frame, and the first
-    // quantum a swipe may be made in.
+    // Where a search begins: the position, the danger tables' quantum its
+    // moment 0 is, the frames from the asked frame to that quantum, the
+    // first quantum a swipe may be made in, and the rabbits' cells in the
+    // order the steps name them.
     struct Start {
         uint64_t key = 0;
-        int frame = 0;
+        int base = 0;
+        int shift = 0;
         int earliest = 1;
-        std::vector<BoardCell> cells;  // the rabbits, in the order steps name them
+        std::vector<BoardCell> cells;
     };
     // With fewest the limit rises one swipe at a time (the line found has
     // the fewest swipes), otherwise faster.
-    Solution solveFrom(const Start& start, int horizon, int pauseFrames, int lowest,
-                       bool fewest) const;
-    struct Danger;
-    Danger dangerFrom(int horizon, int frame) const;
+    Solution solveFrom(const Start& start, int horizon, int pauseFrames, int lateFrames,
+                       int lowest, bool fewest) const;
     // *cut tells whether the limit kept the search from a move.
-    Solution search(int horizon, int pauseFrames, int limit, const Start& start,
-                    const Danger& danger, bool* cut) const;
+    Solution search(int horizon, int pauseFrames, int limit, int lateFrames, const Start& start,
+                    bool* cut) const;
     uint64_t startKey() const;
     Start boardStart() const;
     // False when the position does not fit this level's board.
@@ -144,7 +153,12 @@ private:
     std::vector<LevelSwipe> toSwipes(const std::vector<Move>& moves,
                                      const std::vector<int>& startFrames, const Start& start) const;
 
+    struct Danger;
+    // Tables covering at least `base` quanta beyond what a search needs.
+    const Danger& danger(int horizon, int lateQ, int base = 0) const;
+
     const LevelBoard& board_;
+    mutable std::shared_ptr<Danger> danger_;  // the last tables built
     mutable bool haveGraph_ = false;
     mutable Graph graph_;
 };

@@ -144,7 +144,7 @@ void CPlayScene::say(const std::string& text) {
 }
 
 bool CPlayScene::refused() const {
-    return !board_ || !board_->GetTips().empty() || board_->IsClosed();
+    return !board_ || !board_->GetTips().empty() || board_->IsGameOver();
 }
 
 void CPlayScene::startClock() {

@@ -11,6 +11,7 @@
 #include "app/native_bridge.h"
 #include "data/crypt.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/message_box.h"
@@ -126,6 +127,8 @@ bool DesktopHost::Start() {
                      storageDir_.c_str());
         return false;
     }
+    // --verbose also lets the game's info lines through to stderr.
+    if (options_.verbose) engine::Log::setLevel(engine::Log::Level::Info);
     language_ =
         options_.language.empty() ? LanguageFromLocale(std::getenv("LANG")) : options_.language;
     const std::string self = storageDir_ + kPackageName + "/";

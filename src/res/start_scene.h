@@ -6,8 +6,8 @@
 
 #include "app/base_scene.h"
 #include "app/timer_mgr.h"
+#include "app/touch_record.h"
 #include "engine/core/geometry.h"
-#include "game/touch_record.h"
 #include "res/featured_item.h"
 
 class CIconWithLabel;

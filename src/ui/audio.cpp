@@ -17,9 +17,11 @@ CAudio::CAudio() : clock_(fund::GetTickCount) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     for (const char* file : {"ButtonClick.mp3", "falling.mp3", "success.mp3", "wolf.mp3"})
         audio->preloadEffect(file);
+    CGOptions::Instance()->SetMusicListener([this](bool on) { TurnMusic(on); });
 }
 
 CAudio::~CAudio() {
+    CGOptions::Instance()->SetMusicListener(nullptr);
     engine::AudioEngine::getInstance()->end();
 }
 

@@ -9,7 +9,8 @@
 // music and the short effects through the engine's audio, asks CGOptions at
 // each call whether music or effects are on, remembers the music last asked
 // for so that switching music back on restarts it, and starts each effect at
-// most once a second. Game-loop thread only.
+// most once a second. From its creation it follows the music switch
+// (CGOptions::SetMusicListener). Game-loop thread only.
 class CAudio {
 public:
     // Milliseconds as an unsigned 32-bit count that wraps.

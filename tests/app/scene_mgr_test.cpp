@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,13 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/core/director.h"
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
 #include "game/play_scene.h"
 #include "host_recorder.h"
 #include "res/download_mgr.h"
+#include "res/start_scene.h"
 
 namespace {
 
@@ -93,6 +96,14 @@ TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
             << "code " << c.code;
         if (!builds) {
             EXPECT_EQ(host.calls.size(), c.sent.size()) << "code " << c.code;
+        }
+        // What the new scene sends while it is built comes after, and is
+        // never a second page or an advert command.
+        for (size_t i = c.sent.size(); i < host.calls.size(); ++i) {
+            EXPECT_NE(host.calls[i].first, "@analytics_page@") << "code " << c.code;
+            for (const char* advert : {"show_fullad", "show_ad", "hide_ad"})
+                EXPECT_NE(host.calls[i], (std::pair<std::string, std::string>{"@cmd@", advert}))
+                    << "code " << c.code;
         }
         EXPECT_EQ(mgr->GetCurScene() != before, builds) << "code " << c.code;
     }
@@ -165,18 +176,47 @@ TEST_F(SceneFlow, MessageTwoIsConsumedAndParamOneStopsTheReviews) {
 }
 
 TEST_F(SceneFlow, LaunchConfiguresTheViewAndStartsTheManager) {
-    HostRecorder host;
     engine::Director* director = engine::Director::getInstance();
-    director->setView(engine::View::create("test", engine::Size(720, 1280)));
-    EXPECT_TRUE(GameApp::Instance()->applicationDidFinishLaunching());
-    EXPECT_EQ(director->getView()->getDesignResolutionSize().width, 800);
-    EXPECT_EQ(director->getView()->getDesignResolutionSize().height, 1280);
-    EXPECT_NEAR(CEnviroment::Instance()->GetScaleY(), 0.9f, 1e-6);
-    EXPECT_FALSE(director->isDisplayStats());
-    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
-    ASSERT_FALSE(host.calls.empty());
-    EXPECT_EQ(host.calls.back(), (std::pair<std::string, std::string>{"@cmd@", "hide_ad"}));
-    EXPECT_EQ(host.On("@analytics_page@").back(), "start");
+    engine::RefPtr<engine::View> earlier(director->getView());
+    // Without a view the launch makes its own at the default frame size; a
+    // host's view keeps its size and only gets the design resolution.
+    struct Case {
+        engine::View* view;
+        const char* title;
+        float scaleY;
+    } cases[] = {
+        {nullptr, "My Game", 1.0f},
+        {engine::View::create("test", engine::Size(720, 1280)), "test", 0.9f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        director->setView(c.view);
+        // The start screen asks once per process, and not while the same
+        // request is still under way.
+        CStartScene::ResetDownloadFlag();
+        CDownloadMgr::Instance()->OnComplete(CSceneMgr::Instance()->GetShowcaseRequest(), false);
+        HostRecorder host;
+        EXPECT_TRUE(GameApp::Instance()->applicationDidFinishLaunching());
+        ASSERT_NE(director->getView(), nullptr);
+        EXPECT_EQ(director->getView()->getTitle(), c.title);
+        EXPECT_EQ(director->getView()->getDesignResolutionSize().width, 800);
+        EXPECT_EQ(director->getView()->getDesignResolutionSize().height, 1280);
+        EXPECT_NEAR(CEnviroment::Instance()->GetScaleY(), c.scaleY, 1e-6);
+        EXPECT_FALSE(director->isDisplayStats());
+        EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+        // The page and the advert go out before the start screen is built,
+        // so its showcase request follows them.
+        const std::vector<std::pair<std::string, std::string>> flow = {
+            {"@analytics_page@", "start"}, {"@cmd@", "hide_ad"}};
+        auto page = std::search(host.calls.begin(), host.calls.end(), flow.begin(), flow.end());
+        ASSERT_NE(page, host.calls.end());
+        auto download = std::find_if(page, host.calls.end(),
+                                     [](const auto& call) { return call.first == "@download@"; });
+        EXPECT_TRUE(download != host.calls.end())
+            << "the start screen's showcase request must follow its page";
+    }
+    director->setView(earlier.get());
+    director->drawScene(1.0f / 60);
 
     const int32_t before = CGStorageData::Instance()->Statistics_.PlayTime_;
     GameApp::Instance()->applicationDidEnterBackground();

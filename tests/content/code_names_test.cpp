@@ -1,7 +1,9 @@
-// Checks the names the game's code asks for against the art manifest: every
-// frame, animation, character, button, image, character map, sound and sheet
-// named by a literal in src/ must be one the manifest lists (and the manifest
-// is checked against the built resources by built_resources_test.cpp).
+// Reads the game's sources. Checks the names the code asks for against the
+// art manifest: every frame, animation, character, button, image, character
+// map, sound and sheet named by a literal in src/ must be one the manifest
+// lists (and the manifest is checked against the built resources by
+// built_resources_test.cpp). Checks that the includes of src/ follow the
+// layers docs/ARCHITECTURE.md allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art_manifest.h"
@@ -242,7 +245,7 @@ TEST_F(CodeNames, ArtFetchedByConventionIsInTheManifest) {
         if (!Resolves(known, call, lit.text, &why))
             ADD_FAILURE() << where << " " << call << "(\"" << lit.text << "\"): no " << why;
     });
-    if (checked == 0) GTEST_SKIP() << "no scene code yet";
+    EXPECT_GT(checked, 0) << "the scan found no art fetched by a naming convention in src/";
 }
 
 // Any literal that names a picture file or a sound: a frame, image, character
@@ -285,6 +288,107 @@ TEST_F(CodeNames, CharacterMapGeometryMatchesTheManifest) {
         EXPECT_EQ(h, it->second.cellHeight) << where;
         EXPECT_EQ(first, it->second.first) << where;
     });
+}
+
+// The quoted includes of one source: (line, path as written). Reuses the
+// literal scanner, so includes inside comments do not count.
+std::vector<std::pair<long, std::string>> QuotedIncludes(const std::string& text) {
+    std::vector<std::pair<long, std::string>> out;
+    for (const Literal& lit : Literals(text)) {
+        size_t start = text.rfind('\n', lit.open);
+        start = start == std::string::npos ? 0 : start + 1;
+        std::string before = text.substr(start, lit.open - start);
+        before.erase(std::remove_if(before.begin(), before.end(),
+                                    [](unsigned char c) { return std::isspace(c); }),
+                     before.end());
+        if (before != "#include") continue;
+        out.emplace_back(
+            1 + std::count(text.begin(), text.begin() + static_cast<long>(lit.open), '\n'),
+            lit.text);
+    }
+    return out;
+}
+
+// The backticked words of a markdown table cell.
+std::vector<std::string> Backticked(const std::string& cell) {
+    std::vector<std::string> out;
+    for (size_t a = cell.find('`'); a != std::string::npos; a = cell.find('`', a + 1)) {
+        const size_t b = cell.find('`', a + 1);
+        if (b == std::string::npos) break;
+        out.push_back(cell.substr(a + 1, b - a - 1));
+        a = b;
+    }
+    return out;
+}
+
+// What docs/ARCHITECTURE.md allows: per folder the folders it may include,
+// per file the headers of higher layers it may also include.
+struct Layers {
+    std::map<std::string, std::set<std::string>> folders;
+    std::map<std::string, std::set<std::string>> files;
+
+    bool Load(const fs::path& doc) {
+        std::ifstream in(doc);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] != '|') continue;
+            std::vector<std::string> cells;
+            for (size_t a = 1, b; (b = line.find('|', a)) != std::string::npos; a = b + 1)
+                cells.push_back(line.substr(a, b - a));
+            if (cells.size() < 2) continue;
+            const std::vector<std::string> from = Backticked(cells[0]);
+            const std::vector<std::string> to = Backticked(cells[1]);
+            if (from.size() != 1 || to.empty()) continue;  // headings and rules
+            auto& row = from[0].find('/') == std::string::npos ? folders[from[0]] : files[from[0]];
+            row.insert(to.begin(), to.end());
+        }
+        return !folders.empty();
+    }
+};
+
+// The folder under src/ that an include names (or that the including file's
+// own directory resolves it to), or "" when it is outside src/.
+std::string IncludedFolder(const fs::path& src, const fs::path& file, const std::string& include) {
+    fs::path target = fs::path(include).lexically_normal();
+    const fs::path besideFile = (file.parent_path() / include).lexically_normal();
+    if (fs::exists(besideFile)) target = fs::relative(besideFile, src);
+    const std::string first = target.begin() == target.end() ? "" : target.begin()->string();
+    return fs::is_directory(src / first) && first != ".." ? first : "";
+}
+
+TEST(Layering, IncludesFollowTheDocumentedLayers) {
+    const fs::path root(HOPHOME_SOURCE_DIR);
+    const fs::path src = root / "src";
+    Layers layers;
+    ASSERT_TRUE(layers.Load(root / "docs" / "ARCHITECTURE.md"))
+        << "no layer table in docs/ARCHITECTURE.md";
+    int edges = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".inc")) continue;
+        const fs::path rel = fs::relative(entry.path(), root);
+        const std::string folder = std::next(rel.begin())->string();
+        ASSERT_TRUE(layers.folders.count(folder))
+            << "src/" << folder << " is not in the layer table of docs/ARCHITECTURE.md";
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        for (const auto& [line, include] : QuotedIncludes(text)) {
+            const std::string to = IncludedFolder(src, entry.path(), include);
+            if (to.empty() || to == folder) continue;
+            ++edges;
+            const auto fileRow = layers.files.find(rel.string());
+            if (layers.folders[folder].count(to) ||
+                (fileRow != layers.files.end() && fileRow->second.count(include)))
+                continue;
+            ADD_FAILURE() << rel.string() << ":" << line << " includes \"" << include
+                          << "\": " << folder << " may not include " << to
+                          << " (docs/ARCHITECTURE.md)";
+        }
+        if (folder != "engine" && text.find("#include <SDL") != std::string::npos)
+            ADD_FAILURE() << rel.string() << " includes SDL; only src/engine may";
+    }
+    EXPECT_GT(edges, 0) << "the scan found no include between the folders of src/";
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/host_command.h"
 #include "data/crypt.h"
+#include "data/host_link.h"
 #include "data/ini.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/message_box.h"
@@ -96,6 +98,7 @@ TEST(LAIdMgr, SendersUseTheShippedTableThroughTheHostChannel) {
     std::vector<std::pair<std::string, std::string>> sent;
     engine::setMessageBoxSink(
         [&](const std::string& m, const std::string& t) { sent.emplace_back(m, t); });
+    HostCommandSender previous = SetHostCommandSender(SendHostCommand);  // as the start-up does
 
     EXPECT_EQ(CLAIdMgr::Instance()->GetLeaderboardId(1), "CgkIv-board_1");
     SubmitScore(1, 1234);
@@ -103,6 +106,7 @@ TEST(LAIdMgr, SendersUseTheShippedTableThroughTheHostChannel) {
     EnableAchievement(99);
     SubmitScore(7, -5);
 
+    SetHostCommandSender(previous);
     engine::setMessageBoxSink(nullptr);
     files->setSearchPaths(saved);
     std::remove(file.c_str());

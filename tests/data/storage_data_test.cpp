@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/host_command.h"
 #include "data/atomic_file.h"
+#include "data/host_link.h"
 #include "data/memory_stream.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/message_box.h"
@@ -60,8 +62,10 @@ protected:
         storage_data_testing::StartNewRun();
         engine::setMessageBoxSink(
             [this](const std::string& m, const std::string& t) { sent_.emplace_back(m, t); });
+        previousSender_ = SetHostCommandSender(SendHostCommand);  // as the start-up does
     }
     void TearDown() override {
+        SetHostCommandSender(previousSender_);
         engine::setMessageBoxSink(nullptr);
         atomic_file_testing::SetFaultInjector(nullptr);
         store()->SetFileName("");
@@ -101,6 +105,7 @@ protected:
     std::string dir_;
     std::string path_;
     std::vector<std::pair<std::string, std::string>> sent_;
+    HostCommandSender previousSender_;
 };
 
 TEST_F(SaveFile, FreshInstallLoadsNothingAndSavesTheWholeLayout) {

@@ -113,6 +113,33 @@ TEST_F(ActionTest, RepeatForeverDoesNotDrift) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
 
+// A frame that runs past the end of a lap carries the rest into the next lap
+// (and the one after): a long frame does not lose time, and a frame time that
+// does not divide the lap does not stretch it.
+TEST_F(ActionTest, RepeatForeverCarriesTheLeftoverTimeIntoTheNextLap) {
+    struct Case {
+        float frame;  // seconds
+        int frames;
+        int laps;
+        float x;  // 100 per lap of 0.25 s
+    } cases[] = {
+        {0.6f, 1, 2, 240.0f},   // two laps and 0.1 s of the third in one frame
+        {0.1f, 10, 4, 400.0f},  // laps end 0.05 s into the 3rd and 8th frames
+        {1.0f, 1, 4, 400.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Node* node = stageNode();
+        int laps = 0;
+        node->runAction(RepeatForever::create(Sequence::create(
+            MoveBy::create(0.25f, Vec2(100, 0)), CallFunc::create([&laps] { ++laps; }))));
+        for (int i = 0; i < c.frames; ++i) director->drawScene(c.frame);
+        EXPECT_EQ(laps, c.laps);
+        EXPECT_NEAR(node->getPositionX(), c.x, 0.01f);
+        director->endAllScenes();
+    }
+}
+
 TEST_F(ActionTest, StopAllActionsFromInsideACallback) {
     Node* node = stageNode();
     Node* other = Node::create();

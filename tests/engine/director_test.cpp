@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/action/interval_actions.h"
 #include "engine/core/layer_color.h"
 #include "engine/core/scheduler.h"
 #include "engine_fixture.h"
@@ -62,6 +63,44 @@ TEST_F(DirectorTest, ReplacedSceneHeldElsewhereSurvives) {
     EXPECT_FALSE(first->isRunning());
     EXPECT_EQ(first->getReferenceCount(), 1u);
     first->release();
+}
+
+// A replaced scene is cleaned up even while someone else still holds it: its
+// callbacks and the actions of its nodes never run again. A scene pushed over
+// stays as it was, to go on when it is back on top.
+TEST_F(DirectorTest, ReplacedSceneIsCleanedUpAndAPushedOneIsNot) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "pushed over");
+        Scene* first = runScene();
+        first->retain();
+        Node* child = Node::create();
+        first->addChild(child);
+        int ticks = 0;
+        first->schedule([&ticks](float) { ++ticks; }, 0.0f, "tick");
+        child->runAction(MoveBy::create(10.0f, Vec2(600, 0)));
+        driver.step();
+        ASSERT_EQ(ticks, 1);
+        if (replace) {
+            director->replaceScene(Scene::create());
+        } else {
+            director->pushScene(Scene::create());
+        }
+        driver.step(2);
+        EXPECT_EQ(child->getNumberOfRunningActions(), replace ? 0u : 1u);
+        // Back on top, only a scene that was not cleaned up goes on.
+        const Vec2 where = child->getPosition();
+        if (replace) {
+            director->replaceScene(first);
+        } else {
+            director->popScene();
+        }
+        driver.step(3);
+        ASSERT_EQ(director->getRunningScene(), first);
+        EXPECT_EQ(ticks > 1, !replace);
+        EXPECT_EQ(child->getPosition() != where, !replace);
+        director->endAllScenes();
+        first->release();
+    }
 }
 
 TEST_F(DirectorTest, PushAndPopKeepTheSceneBelow) {

@@ -97,6 +97,49 @@ TEST_F(EventTest, ListenersOfNodesOffStageAreNotCalled) {
     listener->release();
 }
 
+// A claimer that was disabled or paused while its touch went on does not hear
+// the end, but its claim goes with the touch all the same: it must never
+// answer for a Touch that is gone (a later one may get the same address).
+TEST_F(EventTest, TouchEndingWhileItsClaimerIsOffDropsTheClaim) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "node paused" : "listener disabled");
+        log.clear();
+        Scene* scene = runScene();
+        Node* node = Node::create();
+        scene->addChild(node);
+        auto* listener = touchListener("node", true, true);
+        Touch* held = nullptr;
+        auto began = listener->onTouchBegan;
+        listener->onTouchBegan = [&held, began](Touch* t, Event* e) {
+            held = t;
+            t->retain();  // kept past its end, so the claim can be asked about
+            return began(t, e);
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+        for (const bool cancel : {false, true}) {
+            driver.touchDown(Vec2(1, 0));
+            ASSERT_NE(held, nullptr);
+            EXPECT_TRUE(listener->hasClaimed(held));
+            if (paused) {
+                node->pause();
+            } else {
+                listener->setEnabled(false);
+            }
+            cancel ? driver.touchCancel(Vec2(1, 0)) : driver.touchUp(Vec2(1, 0));
+            EXPECT_FALSE(listener->hasClaimed(held)) << (cancel ? "cancelled" : "ended");
+            if (paused) {
+                node->resume();
+            } else {
+                listener->setEnabled(true);
+            }
+            held->release();
+            held = nullptr;
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"node began 1", "node began 1"}));
+        director->endAllScenes();
+    }
+}
+
 TEST_F(EventTest, KeyListenerThatRemovesItselfDuringDispatch) {
     Scene* scene = runScene();
     Node* node = Node::create();

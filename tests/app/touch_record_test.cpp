@@ -1,5 +1,5 @@
 // TouchRecord: start, moves inside and outside the design area, end.
-#include "game/touch_record.h"
+#include "app/touch_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/touch_record.h"
+#include "app/touch_record.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-// Touch tracking for the play scene and the start screen.
+// Touch tracking shared by the play scene and the start screen.
 #pragma once
 
 #include "engine/core/geometry.h"
