@@ -347,8 +347,9 @@ void GameLayer::takeHintAnswer() {
         hintState_ = HintState::None;
         return;
     }
-    if (GetFrames() > hintFrame_) {
-        // The answer came after its moment (a slow machine): ask again from now.
+    if (!hint_->Board().wolves.empty() && GetFrames() > hintFrame_) {
+        // The answer came after its moment (a slow machine): ask again from
+        // now. Without wolves any moment will do.
         hintState_ = HintState::None;
         askHint();
         return;

@@ -221,7 +221,8 @@ std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
     BoardGrid grid = board_.statics;
     for (const BoardCell& c : at) grid.Set(c, BoardGrid::Rabbit);
     for (size_t h = 0; h < board_.houses.size(); ++h)
-        if (houseTaken(start.key, static_cast<int>(h))) grid.Set(board_.houses[h], BoardGrid::Blocked);
+        if (houseTaken(start.key, static_cast<int>(h)))
+            grid.Set(board_.houses[h], BoardGrid::Blocked);
     for (size_t k = 0; k < moves.size(); ++k) {
         const BoardCell from = cellAt(moves[k].cell);
         int who = -1;
@@ -291,7 +292,8 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base)
     // Later questions come from later frames: grow by doubling, so a long
     // game rebuilds the tables a few times, not at every hint.
     int extra = base;
-    if (base > 0 && danger_ && danger_->length > need) extra = std::max(base, 2 * (danger_->length - need));
+    if (base > 0 && danger_ && danger_->length > need)
+        extra = std::max(base, 2 * (danger_->length - need));
     dz->length = need + extra;
     const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
     dz->restQuiet.assign(static_cast<size_t>(cells), true);
@@ -399,8 +401,7 @@ LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestF
 LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, int pauseFrames,
                                              int lateFrames, int lowest, bool fewest) const {
     bool cut = true;
-    if (board_.wolves.empty())
-        return search(horizon, pauseFrames, lowest, 0, start, &cut);
+    if (board_.wolves.empty()) return search(horizon, pauseFrames, lowest, 0, start, &cut);
     // Each limit's search is cut hard, so trying them in turn is cheap next
     // to one search without a limit. Any winning line will do for a hint:
     // there the limit doubles its rise, so a long detour costs a few

@@ -134,8 +134,8 @@ private:
     };
     // With fewest the limit rises one swipe at a time (the line found has
     // the fewest swipes), otherwise faster.
-    Solution solveFrom(const Start& start, int horizon, int pauseFrames, int lateFrames,
-                       int lowest, bool fewest) const;
+    Solution solveFrom(const Start& start, int horizon, int pauseFrames, int lateFrames, int lowest,
+                       bool fewest) const;
     // *cut tells whether the limit kept the search from a move.
     Solution search(int horizon, int pauseFrames, int limit, int lateFrames, const Start& start,
                     bool* cut) const;

@@ -119,7 +119,8 @@ void RecordWin() {
     GameRecord rec = Progress().GetGameRecord(mode, round);
     PayRadishes(cur, rec, t, s);
     if (!rec.homed || cur.time < rec.time) rec.time = cur.time;
-    if (!CGData::Instance()->GetHintUsed() && (!rec.homed || rec.steps == 0 || cur.steps < rec.steps))
+    if (!CGData::Instance()->GetHintUsed() &&
+        (!rec.homed || rec.steps == 0 || cur.steps < rec.steps))
         rec.steps = cur.steps;
     rec.homed = true;
     Progress().SetGameRecord(mode, round, rec);

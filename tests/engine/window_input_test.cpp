@@ -143,11 +143,11 @@ TEST_F(WindowInputTest, EscapeAndBackspaceAreTheBackKeyAndRepeatsAreNot) {
     const std::string a = std::to_string(static_cast<int>(EventKeyboard::KeyCode::A));
     deliver({key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true),
              key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_BACKSPACE),
-             key(SDL_KEYUP, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYDOWN, SDLK_a, true),
-             key(SDL_KEYUP, SDLK_a)});
-    EXPECT_EQ(log, (std::vector<std::string>{"pressed " + back, "released " + back,
-                                             "pressed " + back, "released " + back,
-                                             "pressed " + a, "released " + a}));
+             key(SDL_KEYUP, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_a),
+             key(SDL_KEYDOWN, SDLK_a, true), key(SDL_KEYUP, SDLK_a)});
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"pressed " + back, "released " + back, "pressed " + back,
+                                        "released " + back, "pressed " + a, "released " + a}));
 }
 
 TEST_F(WindowInputTest, PlayKeysArriveAsTheEngineCodes) {
@@ -165,8 +165,8 @@ TEST_F(WindowInputTest, PlayKeysArriveAsTheEngineCodes) {
         if (k.code == Code::None) {
             EXPECT_TRUE(log.empty()) << k.sdl;
         } else {
-            EXPECT_EQ(log, (std::vector<std::string>{
-                               "released " + std::to_string(static_cast<int>(k.code))}))
+            EXPECT_EQ(log, (std::vector<std::string>{"released " +
+                                                     std::to_string(static_cast<int>(k.code))}))
                 << k.sdl;
         }
     }
