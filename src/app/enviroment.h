@@ -14,9 +14,11 @@ public:
     static CEnviroment* Instance();
 
     // Stores the host's texts (a non-empty storage directory gains a trailing
-    // "/") and makes the storage directory and then the private storage
-    // directory, mode 0777; an existing directory or a failure is ignored.
-    // Null pointers are read as empty texts.
+    // "/"; a relative one is made absolute against the working directory) and
+    // makes the storage directory and then the private storage directory,
+    // mode 0777; an existing directory or a failure is ignored. Null pointers
+    // are read as empty texts. With both the storage directory and the
+    // package name empty there is no storage: nothing is made.
     void Init(const char* externalStorageDir, const char* packageName, const char* userId,
               const char* appId, const char* language);
 
@@ -25,8 +27,12 @@ public:
     // exact-fit stretch and appends the resource path to the file search paths.
     void SetScreenSize(int width, int height);
 
-    // The external storage directory + package name + "/".
+    // The external storage directory + package name + "/", always absolute;
+    // empty while there is no storage (Init not run, or given neither a
+    // storage directory nor a package name). Nothing may then be written or
+    // downloaded: the game plays in memory.
     std::string GetSelfStorageDir() const;
+    bool HasStorage() const { return !selfStorageDir_.empty(); }
     std::string GetExternalStorageDir() const { return externalStorageDir_; }
     std::string GetPackageName() const { return packageName_; }
     std::string GetAppID() const { return appId_; }
@@ -42,6 +48,7 @@ private:
     CEnviroment() = default;
 
     std::string externalStorageDir_;
+    std::string selfStorageDir_;
     std::string packageName_;
     std::string appId_;
     std::string userId_;

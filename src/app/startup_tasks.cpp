@@ -11,6 +11,7 @@
 #include "data/host_link.h"
 #include "data/ini.h"
 #include "data/storage_data.h"
+#include "engine/core/log.h"
 #include "res/download_mgr.h"
 
 const char kShowcaseStartPage[] = "http://more.hophome.org/more/start.php?";
@@ -34,6 +35,15 @@ std::string RunStartupTasks(std::time_t now) {
     srand48(static_cast<long>(now));
     const std::string storage = CEnviroment::Instance()->GetSelfStorageDir();
     CGStorageData* save = CGStorageData::Instance();
+    if (storage.empty()) {
+        // No environment (the host never set it, or its texts failed to
+        // convert): without a directory nothing is written and nothing is
+        // downloaded, rather than "/save.dat" and "/More".
+        engine::Log::warning("startup", "no storage directory: progress is kept in memory only");
+        save->SetFileName("");
+        CGData::Instance()->SetFirstPlay(!save->Load());
+        return std::string();
+    }
     save->SetFileName((storage + "save.dat").c_str());
     CGData::Instance()->SetFirstPlay(!save->Load());
     ::mkdir(storage.c_str(), 0777);
