@@ -2,7 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
+
+std::string CEnviroment::SafeLanguage(const std::string& language) {
+    constexpr size_t kLongest = 15;  // "zh-Hant-TW", "sr_Latn" and the like fit
+    bool ok = !language.empty() && language.size() <= kLongest &&
+              std::isalpha(static_cast<unsigned char>(language[0]));
+    for (char c : language)
+        ok = ok && c > 0 && (std::isalpha(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (ok || language.empty()) return language;
+    engine::Log::warning("app", "the host's language \"" + language.substr(0, 40) +
+                                    "\" is not a language code: using " + kDefaultLanguage);
+    return kDefaultLanguage;
+}
 
 CEnviroment* CEnviroment::Instance() {
     static CEnviroment env;
@@ -22,7 +37,7 @@ void CEnviroment::Init(const char* externalStorageDir, const char* packageName, 
     packageName_ = packageName ? packageName : "";
     appId_ = appId ? appId : "";
     userId_ = userId ? userId : "";
-    language_ = language ? language : "";
+    language_ = SafeLanguage(language ? language : "");
     selfStorageDir_.clear();
     if (externalStorageDir_.empty() && packageName_.empty()) return;  // nothing to store in
     selfStorageDir_ = engine::FileUtils::absolutePath(externalStorageDir_ + packageName_ + "/");
