@@ -53,6 +53,18 @@ bool FileUtils::isAbsolutePath(const std::string& name) {
     return (!name.empty() && name[0] == '/') || (name.size() > 1 && name[1] == ':');
 }
 
+std::string FileUtils::absolutePath(const std::string& path) {
+    if (path.empty() || isAbsolutePath(path)) return path;
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return path;
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string cwd(buffer.data());
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
+    return path.compare(0, 2, "./") == 0 ? cwd + path.substr(2) : cwd + path;
+}
+
 static bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

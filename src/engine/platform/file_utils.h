@@ -34,6 +34,11 @@ public:
 
     // True when the name starts with '/' or its second character is ':'.
     static bool isAbsolutePath(const std::string& name);
+    // An absolute path unchanged; a relative one prefixed with the current
+    // working directory, so that reading it later (through the search paths,
+    // or after the directory changed) names the same file. Empty for an empty
+    // path, and unchanged when the working directory cannot be read.
+    static std::string absolutePath(const std::string& path);
 
     // An absolute name is returned unchanged. A relative one is tried under each
     // search path in order; the first existing regular file wins. Returns the
