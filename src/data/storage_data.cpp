@@ -137,6 +137,7 @@ CGStorageData* CGStorageData::Instance() {
 
 void CGStorageData::SetFileName(const char* path) {
     fileName_ = path ? path : "";
+    moveAside_ = false;
 }
 
 bool CGStorageData::Load() {
@@ -161,14 +162,14 @@ bool CGStorageData::Load() {
     if (regular) {
         const bool foreign = bytes.size() < static_cast<size_t>(CVersion::kBlockSize) ||
                              get32(bytes.data() + 4) != CVersion::kMagic;
-        why = foreign ? "not a save file" : "cut short at " + std::to_string(bytes.size()) +
-                                                " of " + std::to_string(kFileSize) + " bytes";
+        why = foreign ? "not a save file"
+                      : "cut short at " + std::to_string(bytes.size()) + " of " +
+                            std::to_string(kFileSize) + " bytes";
         moveAside_ = true;
     }
-    engine::Log::error("data", "cannot read " + fileName_ + ": " + why +
-                                   "; progress starts afresh" +
-                                   (regular ? " and the file is kept as " + fileName_ + ".bad"
-                                            : ""));
+    engine::Log::error("data",
+                       "cannot read " + fileName_ + ": " + why + "; progress starts afresh" +
+                           (regular ? " and the file is kept as " + fileName_ + ".bad" : ""));
     return false;
 }
 
