@@ -21,13 +21,8 @@ constexpr float kTrapRaise = 45.0f;  // board units
 }  // namespace
 
 Rabbit* Rabbit::create(GameLayer* layer, const engine::Vec2& position, DIRENTION direction) {
-    Rabbit* rabbit = new Rabbit(layer, direction);
-    if (!rabbit->initRabbit(position)) {
-        delete rabbit;
-        return nullptr;
-    }
-    rabbit->autorelease();
-    return rabbit;
+    return engine::autoreleased(new Rabbit(layer, direction),
+                                [&](Rabbit* rabbit) { return rabbit->initRabbit(position); });
 }
 
 Rabbit::Rabbit(GameLayer* layer, DIRENTION direction) : Animal(layer, "rabbit", direction) {}

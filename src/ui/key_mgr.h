@@ -3,6 +3,7 @@
 
 #include <list>
 
+#include "engine/core/ref.h"
 #include "engine/event/event_keyboard.h"
 
 namespace engine {
@@ -61,7 +62,7 @@ private:
     CKeyMgr();
 
     std::list<KeyCallback*> listeners_;
-    engine::EventListenerKeyboard* keyboardListener_ = nullptr;
+    engine::RefPtr<engine::EventListenerKeyboard> keyboardListener_;
     bool dispatching_ = false;
     std::list<JorLParam> pending_;
 };

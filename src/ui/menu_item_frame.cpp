@@ -19,13 +19,8 @@ engine::Sprite* FrameSprite(const std::string& frameName) {
 }  // namespace
 
 CMenuItemFrame* CMenuItemFrame::Create(const std::string& name, const Callback& callback) {
-    CMenuItemFrame* item = new CMenuItemFrame();
-    if (!item->Init(name, callback, 3)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::autoreleased(
+        new CMenuItemFrame(), [&](CMenuItemFrame* item) { return item->Init(name, callback, 3); });
 }
 
 CMenuItemFrame* CMenuItemFrame::Create(const std::string& name, const std::string& text,
