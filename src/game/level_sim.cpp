@@ -194,84 +194,161 @@ int FramesNeeded(const LevelBoard& board, const std::vector<LevelSwipe>& swipes)
     return frames;
 }
 
-LevelPlay PlaySwipes(const LevelBoard& board, const LevelClock& clock,
-                     const std::vector<LevelSwipe>& swipes) {
-    LevelPlay play;
-    BoardGrid grid = board.loaded;
-    // Wolves' marks are grass to a rabbit; only the rabbits' and houses' matter.
-    for (int r = 0; r < board.n; ++r)
-        for (int c = 0; c < board.n; ++c)
-            if (grid.At(r, c) == BoardGrid::Wolf) grid.Set(r, c, BoardGrid::Empty);
-    std::vector<BoardCell> at = board.rabbits;
-    std::vector<bool> home(at.size(), false);
-    int homeCount = 0;
-    int frame = 0;
-    const int cellFrames = LevelTime::RabbitCellFrames();
+namespace {
 
-    auto restingSafe = [&](int f, int except) {
+// The rabbits of a play between swipes: the grid as they left it, where each
+// stands and which are home.
+struct PlayState {
+    BoardGrid grid;
+    std::vector<BoardCell> at;
+    std::vector<bool> home;
+    int homeCount = 0;
+
+    explicit PlayState(const LevelBoard& board) : grid(board.loaded), at(board.rabbits) {
+        // Wolves' marks are grass to a rabbit; only the rabbits' and houses' matter.
+        for (int r = 0; r < board.n; ++r)
+            for (int c = 0; c < board.n; ++c)
+                if (grid.At(r, c) == BoardGrid::Wolf) grid.Set(r, c, BoardGrid::Empty);
+        home.assign(at.size(), false);
+    }
+    bool Won() const { return homeCount == static_cast<int>(at.size()); }
+    // Every rabbit out but `except` is safe where it stands after frame f.
+    bool RestingSafe(const LevelClock& clock, int f, int except) const {
         for (size_t i = 0; i < at.size(); ++i)
             if (!home[i] && static_cast<int>(i) != except && !clock.RestSafe(at[i], f))
                 return false;
         return true;
-    };
+    }
+    bool Accepts(const LevelSwipe& sw) const {
+        return sw.rabbit >= 0 && sw.rabbit < static_cast<int>(at.size()) &&
+               !home[static_cast<size_t>(sw.rabbit)] && IsDirention(sw.dir);
+    }
+    // Runs an accepted swipe made after frame *frame, advancing *frame to the
+    // run's end (or to the frame of the catch or the trap). Won when this run
+    // brings the last rabbit home, NotWon when the run ends on the board or
+    // in a house with rabbits still out.
+    LevelPlay::Result Run(const LevelClock& clock, const LevelSwipe& sw, int* frame) {
+        const int cellFrames = LevelTime::RabbitCellFrames();
+        const size_t r = static_cast<size_t>(sw.rabbit);
+        BoardCell next;
+        while (BoardRules::RabbitNextStep(grid, at[r], sw.dir, &next)) {
+            const int start = *frame;
+            for (int m = 1; m <= cellFrames; ++m) {
+                ++*frame;
+                if (!RestingSafe(clock, *frame, sw.rabbit)) return LevelPlay::Caught;
+            }
+            if (!clock.StepSafe(at[r], sw.dir, start)) return LevelPlay::Caught;
+            BoardRules::Arrival arrival = BoardRules::RabbitArrive(grid, at[r], next);
+            at[r] = next;
+            if (arrival == BoardRules::Arrival::Trap) return LevelPlay::Trapped;
+            if (arrival == BoardRules::Arrival::Home) {
+                home[r] = true;
+                ++homeCount;
+                return Won() ? LevelPlay::Won : LevelPlay::NotWon;
+            }
+        }
+        return LevelPlay::NotWon;
+    }
+};
 
+}  // namespace
+
+LevelPlay PlaySwipes(const LevelBoard& board, const LevelClock& clock,
+                     const std::vector<LevelSwipe>& swipes) {
+    LevelPlay play;
+    PlayState state(board);
+    int frame = 0;
     for (size_t s = 0; s < swipes.size(); ++s) {
         const LevelSwipe& sw = swipes[s];
         play.failedSwipe = static_cast<int>(s);
         for (int w = 0; w < sw.waitFrames; ++w) {
             ++frame;
-            if (!restingSafe(frame, -1)) {
+            if (!state.RestingSafe(clock, frame, -1)) {
                 play.result = LevelPlay::Caught;
                 play.endFrame = frame;
                 return play;
             }
         }
-        if (sw.rabbit < 0 || sw.rabbit >= static_cast<int>(at.size()) ||
-            home[static_cast<size_t>(sw.rabbit)] || !IsDirention(sw.dir)) {
+        if (!state.Accepts(sw)) {
             play.result = LevelPlay::Refused;
             play.endFrame = frame;
             return play;
         }
         if (s == 0) play.firstSwipeFrame = frame;
         ++play.swipes;
-        const size_t r = static_cast<size_t>(sw.rabbit);
-        BoardCell next;
-        while (BoardRules::RabbitNextStep(grid, at[r], sw.dir, &next)) {
-            const int start = frame;
-            for (int m = 1; m <= cellFrames; ++m) {
-                ++frame;
-                if (!restingSafe(frame, sw.rabbit)) {
-                    play.result = LevelPlay::Caught;
-                    play.endFrame = frame;
-                    return play;
-                }
-            }
-            if (!clock.StepSafe(at[r], sw.dir, start)) {
-                play.result = LevelPlay::Caught;
-                play.endFrame = frame;
-                return play;
-            }
-            BoardRules::Arrival arrival = BoardRules::RabbitArrive(grid, at[r], next);
-            at[r] = next;
-            if (arrival == BoardRules::Arrival::Trap) {
-                play.result = LevelPlay::Trapped;
-                play.endFrame = frame;
-                return play;
-            }
-            if (arrival == BoardRules::Arrival::Home) {
-                home[r] = true;
-                if (++homeCount == static_cast<int>(at.size())) {
-                    play.result = LevelPlay::Won;
-                    play.endFrame = frame;
-                    play.failedSwipe = -1;
-                    return play;
-                }
-                break;
-            }
+        LevelPlay::Result result = state.Run(clock, sw, &frame);
+        play.endFrame = frame;
+        if (result == LevelPlay::Won) play.failedSwipe = -1;
+        if (result != LevelPlay::NotWon) {
+            play.result = result;
+            return play;
         }
     }
     play.result = LevelPlay::NotWon;
     play.endFrame = frame;
     play.failedSwipe = static_cast<int>(swipes.size()) - 1;
     return play;
+}
+
+// --- The player model ------------------------------------------------------------
+
+int PlayerModel::IdleHorizon(const LevelBoard& board) {
+    // A wolf's patrol repeats after a walk to one end of its line and back:
+    // at most 2 x n steps, with one more for its first.
+    int frames = 1;
+    for (const WolfRecord& w : board.wolves)
+        frames = std::max(
+            frames, (2 * board.n + 1) * LevelTime::FramesFor(BoardRules::kStepTime * w.speed));
+    return frames + 1;
+}
+
+int PlayerModel::IdleFirstCatch(const LevelBoard& board) {
+    if (board.wolves.empty() || board.rabbits.empty()) return -1;
+    // With no input the rabbits stand still and each wolf walks on its own,
+    // so one period of every patrol shows every catch there could be.
+    const int horizon = IdleHorizon(board);
+    LevelClock clock(board, horizon);
+    PlayState state(board);
+    for (int f = 0; f <= horizon; ++f)
+        if (!state.RestingSafe(clock, f, -1)) return f;
+    return -1;
+}
+
+int PlayerModel::Tolerance(const LevelBoard& board, const std::vector<LevelSwipe>& swipes,
+                           int capFrames) {
+    const int count = static_cast<int>(swipes.size());
+    LevelClock clock(board, FramesNeeded(board, swipes) + capFrames * count + 1);
+    PlayState state(board);
+    int tolerance = capFrames;
+    int end = 0;  // where the previous run ended, on time
+    for (int k = 1; k <= count; ++k) {
+        const LevelSwipe& sw = swipes[static_cast<size_t>(k - 1)];
+        const int swipeFrame = end + sw.waitFrames;
+        // Late by D in all (the lateness of this swipe and those before it,
+        // 0..tolerance x k), the rabbits rest from `end` until swipeFrame + D:
+        // every frame up to swipeFrame + tolerance x k is reached by some
+        // mix of late swipes.
+        for (int f = end + 1; f <= swipeFrame + tolerance * k; ++f)
+            if (!state.RestingSafe(clock, f, -1)) {
+                if (f <= swipeFrame) return -1;
+                tolerance = std::min(tolerance, (f - swipeFrame - 1) / k);
+                break;
+            }
+        if (!state.Accepts(sw)) return -1;
+        for (int late = 0; late <= tolerance * k; ++late) {
+            PlayState tried = state;
+            int frame = swipeFrame + late;
+            LevelPlay::Result r = tried.Run(clock, sw, &frame);
+            if (r == LevelPlay::Caught) {
+                if (late == 0) return -1;
+                tolerance = std::min(tolerance, (late - 1) / k);
+                break;
+            }
+        }
+        end = swipeFrame;
+        LevelPlay::Result r = state.Run(clock, sw, &end);
+        if (r == LevelPlay::Won) return k == count ? tolerance : -1;
+        if (r != LevelPlay::NotWon) return -1;
+    }
+    return -1;  // the line leaves a rabbit out
 }

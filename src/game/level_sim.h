@@ -152,3 +152,29 @@ LevelPlay PlaySwipes(const LevelBoard& board, const LevelClock& clock,
                      const std::vector<LevelSwipe>& swipes);
 // Frames a list of swipes can take at most (for the clock's horizon).
 int FramesNeeded(const LevelBoard& board, const std::vector<LevelSwipe>& swipes);
+
+// PlayerModel is what a person needs of a level with wolves, as the level
+// tools check it: time to read the board before any wolf can strike, and a
+// line that still wins when every swipe comes a little late. Lateness is
+// counted from the moment the line plans the swipe (its wait after the run
+// before it has ended), so a late swipe delays everything after it: swipe k
+// of a line whose swipes may each be up to L frames late starts anywhere
+// from 0 to k x L frames after its planned moment, in every mix.
+namespace PlayerModel {
+constexpr int kIdleSafeFrames = 300;  // 5 s with no input and no rabbit caught
+constexpr int kLateFrames = 24;       // every swipe up to 0.4 s late
+constexpr int kReadSecondsPerSwipe = 2;
+// Lateness the tools measure up to, past the model's, to show a level's margin.
+constexpr int kToleranceCap = 60;
+// Frames that cover one whole period of every wolf's patrol.
+int IdleHorizon(const LevelBoard& board);
+// The first frame on which a wolf could catch a rabbit when nobody touches
+// the board; -1 when that never happens.
+int IdleFirstCatch(const LevelBoard& board);
+// The largest lateness in frames (at most capFrames) that every swipe of
+// the line may have, each independently, with the line still winning; -1
+// when it does not win even on time. Exact: the rabbits' cells after each
+// swipe are the line's, and only the total lateness so far sets where the
+// wolves are, so each swipe is tried at every total it can have.
+int Tolerance(const LevelBoard& board, const std::vector<LevelSwipe>& swipes, int capFrames);
+}  // namespace PlayerModel

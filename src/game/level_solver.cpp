@@ -214,25 +214,127 @@ std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
     return out;
 }
 
-LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames) const {
+// Danger tables, one bit per quantum from the level's start: a rabbit
+// resting in a cell at some frame of quantum t (or at its end) may be caught
+// (rest); one walking a step from a cell in a direction, started exactly at
+// quantum t (step) or on any frame of it (stepAny, for late starts), may be.
+// The wolves never depend on the play, so they are built once per solver.
+struct LevelSolver::Danger {
+    int horizon = 0;
+    int lateQ = 0;
+    int length = 0;  // quanta covered: the horizon, the longest run and the spread
+    std::vector<Bits> rest, step, stepAny;
+    std::vector<bool> restQuiet, stepQuiet;  // no wolf ever comes near
+    mutable std::vector<std::vector<Bits>> stepWide, restWide;
+
+    // Danger widened by a spread of w quanta: a step started on any frame of
+    // the w quanta from t or exactly w quanta later; a rabbit resting
+    // through the w quanta from t. Built when first asked for.
+    const Bits& StepWide(size_t i, int w) const { return wide(stepWide, i, w, true); }
+    const Bits& RestWide(size_t i, int w) const { return wide(restWide, i, w, false); }
+
+private:
+    const Bits& wide(std::vector<std::vector<Bits>>& cache, size_t i, int w, bool isStep) const {
+        std::vector<Bits>& byWidth = cache[i];
+        if (byWidth.size() <= static_cast<size_t>(w)) byWidth.resize(static_cast<size_t>(w) + 1);
+        Bits& b = byWidth[static_cast<size_t>(w)];
+        if (b.w.empty()) {
+            b = Bits(length);
+            if (isStep) {
+                b.orShiftedDown(step[i], w);
+                for (int j = 0; j < w; ++j) b.orShiftedDown(stepAny[i], j);
+            } else {
+                for (int j = 0; j < w; ++j) b.orShiftedDown(rest[i], j);
+            }
+        }
+        return b;
+    }
+};
+
+const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ) const {
+    if (danger_ && danger_->horizon == horizon && danger_->lateQ == lateQ) return *danger_;
+    auto dz = std::make_shared<Danger>();
+    dz->horizon = horizon;
+    dz->lateQ = lateQ;
+    const int q = LevelTime::kQuantumFrames;
+    const int cellQ = LevelTime::RabbitCellFrames() / q;
+    dz->length = horizon + cellQ * BoardGrid::kMaxSize + lateQ * kMaxSpreadSwipes + 1;
+    const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
+    dz->restQuiet.assign(static_cast<size_t>(cells), true);
+    dz->stepQuiet.assign(static_cast<size_t>(cells) * 4, true);
+    dz->rest.assign(static_cast<size_t>(cells), Bits());
+    dz->step.assign(static_cast<size_t>(cells) * 4, Bits());
+    dz->stepAny.assign(static_cast<size_t>(cells) * 4, Bits());
+    dz->stepWide.resize(dz->step.size());
+    dz->restWide.resize(dz->rest.size());
+    const int len = dz->length;
+    LevelClock clock(board_, (len + 2) * q);
+    for (int r = 1; r < board_.n - 1; ++r)
+        for (int c = 1; c < board_.n - 1; ++c) {
+            const BoardCell cell(r, c);
+            const size_t ci = static_cast<size_t>(cellIndex(cell));
+            if (!clock.NeverNear(cell)) {
+                dz->restQuiet[ci] = false;
+                Bits& b = dz->rest[ci];
+                b = Bits(len);
+                bool before = !clock.RestSafe(cell, 0);
+                for (int t = 0; t < len; ++t) {
+                    // Frames t*q .. (t+1)*q; the first is the last of the quantum before.
+                    bool any = before;
+                    for (int f = t * q + 1; f <= (t + 1) * q; ++f) {
+                        before = !clock.RestSafe(cell, f);
+                        any = any || before;
+                    }
+                    if (any) b.set(t);
+                }
+            }
+            for (int d = 0; d < 4; ++d) {
+                const BoardCell to = BoardRules::Neighbour(cell, d);
+                if (clock.NeverNear(cell) && clock.NeverNear(to)) continue;
+                const size_t si = ci * 4 + static_cast<size_t>(d);
+                dz->stepQuiet[si] = false;
+                dz->step[si] = Bits(len);
+                if (lateQ > 0) dz->stepAny[si] = Bits(len);
+                for (int t = 0; t < len; ++t) {
+                    if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), t * q)) {
+                        dz->step[si].set(t);
+                        if (lateQ > 0) dz->stepAny[si].set(t);
+                        continue;
+                    }
+                    if (lateQ == 0) continue;
+                    // A late step may start on any frame of the quantum.
+                    for (int f = t * q + 1; f < (t + 1) * q; ++f)
+                        if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), f)) {
+                            dz->stepAny[si].set(t);
+                            break;
+                        }
+                }
+            }
+        }
+    danger_ = dz;
+    return *danger_;
+}
+
+LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames) const {
     const Exploration& ex = graph().stats;
     Solution sol;
     if (!ex.solvable) return sol;
-    if (board_.wolves.empty()) return search(horizon, pauseFrames, ex.optimum);
+    if (board_.wolves.empty()) return search(horizon, pauseFrames, ex.optimum, 0);
     // Each limit's search is cut hard, so trying them in turn is cheap next
     // to one search without a limit.
     int nodes = 0;
     for (int limit = ex.optimum; limit <= ex.optimum + kExtraSwipes; ++limit) {
-        sol = search(horizon, pauseFrames, limit);
+        sol = search(horizon, pauseFrames, limit, lateFrames);
         nodes += sol.nodes;
         if (sol.solved) break;
     }
-    if (!sol.solved) sol = search(horizon, pauseFrames, 1 << 20);
+    if (!sol.solved) sol = search(horizon, pauseFrames, 1 << 20, lateFrames);
     sol.nodes += nodes;
     return sol;
 }
 
-LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit) const {
+LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit,
+                                          int lateFrames) const {
     const KeyMap& toWin = graph().toWin;
     Solution sol;
     if (board_.rabbits.empty() || static_cast<int>(board_.rabbits.size()) > kMaxRabbits ||
@@ -243,41 +345,17 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     horizon = std::max(1, std::min(horizon, kMaxHorizon));
     const int q = LevelTime::kQuantumFrames;
     const int cellQ = LevelTime::RabbitCellFrames() / q;
-    const int maxRun = cellQ * BoardGrid::kMaxSize;
+    // Lateness in whole quanta, rounded up; swipe k (from 1) may start up to
+    // k x lateQ quanta after its planned moment (PlayerModel).
+    const int lateQ = wolves ? (std::max(lateFrames, 0) + q - 1) / q : 0;
+    const int spreadMax = lateQ * std::min(limit, kMaxSpreadSwipes);
 
     // Danger tables per cell (rest) and per cell and direction (one step),
     // one bit per quantum of the horizon.
-    const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
-    std::vector<Bits> restDanger, stepDanger;
-    std::vector<bool> restQuiet(static_cast<size_t>(cells), true);
-    std::vector<bool> stepQuiet(static_cast<size_t>(cells) * 4, true);
-    LevelClock clock(board_, wolves ? (horizon + maxRun + 2) * q : 0);
-    if (wolves) {
-        restDanger.assign(static_cast<size_t>(cells), Bits(horizon + maxRun));
-        stepDanger.assign(static_cast<size_t>(cells) * 4, Bits(horizon + maxRun));
-        for (int r = 1; r < board_.n - 1; ++r)
-            for (int c = 1; c < board_.n - 1; ++c) {
-                const BoardCell cell(r, c);
-                const int ci = cellIndex(cell);
-                if (!clock.NeverNear(cell)) {
-                    restQuiet[static_cast<size_t>(ci)] = false;
-                    for (int t = 0; t < horizon + maxRun; ++t)
-                        for (int f = t * q; f <= (t + 1) * q; ++f)
-                            if (!clock.RestSafe(cell, f)) {
-                                restDanger[static_cast<size_t>(ci)].set(t);
-                                break;
-                            }
-                }
-                for (int d = 0; d < 4; ++d) {
-                    const BoardCell to = BoardRules::Neighbour(cell, d);
-                    if (clock.NeverNear(cell) && clock.NeverNear(to)) continue;
-                    stepQuiet[static_cast<size_t>(ci) * 4 + d] = false;
-                    for (int t = 0; t < horizon + maxRun; ++t)
-                        if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), t * q))
-                            stepDanger[static_cast<size_t>(ci) * 4 + d].set(t);
-                }
-            }
-    }
+    const Danger& dz = danger(horizon, lateQ);
+    const int tableLen = dz.length;
+    const std::vector<bool>& restQuiet = dz.restQuiet;
+    const std::vector<bool>& stepQuiet = dz.stepQuiet;
 
     struct Node {
         uint64_t key;
@@ -307,7 +385,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         if (!wolves) return true;
         for (int i = 0; i < rabbitCount(key); ++i) {
             int ci = rabbitCell(key, i);
-            if (!restQuiet[static_cast<size_t>(ci)] && restDanger[static_cast<size_t>(ci)].get(t))
+            if (!restQuiet[static_cast<size_t>(ci)] && dz.rest[static_cast<size_t>(ci)].get(t))
                 return false;
         }
         return true;
@@ -358,19 +436,23 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                 auto left = toWin.find(m.to);
                 if (left == toWin.end() || layer + 1 + left->second > limit) continue;
                 const int dur = wolves ? m.steps * cellQ : 0;
-                Bits unsafe(horizon + maxRun);
+                Bits unsafe(tableLen);
                 if (wolves) {
+                    // This swipe is the (layer + 1)-th: it starts up to
+                    // spread quanta late, every rabbit resting until then.
+                    const int spread = std::min(lateQ * (layer + 1), spreadMax);
                     BoardCell c = cellAt(m.cell);
                     for (int s = 0; s < m.steps; ++s) {
                         size_t si = static_cast<size_t>(cellIndex(c)) * 4 + m.dir;
-                        if (!stepQuiet[si]) unsafe.orShiftedDown(stepDanger[si], s * cellQ);
+                        if (!stepQuiet[si])
+                            unsafe.orShiftedDown(dz.StepWide(si, spread), s * cellQ);
                         c = BoardRules::Neighbour(c, m.dir);
                     }
                     for (int i = 0; i < rabbitCount(key); ++i) {
-                        int ci = rabbitCell(key, i);
-                        if (ci == m.cell || restQuiet[static_cast<size_t>(ci)]) continue;
-                        for (int s = 0; s < dur; ++s)
-                            unsafe.orShiftedDown(restDanger[static_cast<size_t>(ci)], s);
+                        size_t ci = static_cast<size_t>(rabbitCell(key, i));
+                        if (restQuiet[ci]) continue;
+                        const int rest = ci == m.cell ? spread : spread + dur;
+                        unsafe.orShiftedDown(dz.RestWide(ci, rest), 0);
                     }
                 }
                 std::vector<int> fresh;

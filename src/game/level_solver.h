@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -53,10 +54,18 @@ public:
     explicit LevelSolver(const LevelBoard& board);
 
     Exploration Explore() const;
+    // Swipes past this many in a line get no more spread (no line is that long).
+    static constexpr int kMaxSpreadSwipes = 48;
+
     // With no wolves on the board, every swipe is made after pauseFrames
     // (a player's pause; time then plays no part). With wolves the waits are
     // whatever survival needs, the first at least one frame after the start.
-    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18) const;
+    // With lateFrames above 0 only lines a late player still wins count: the
+    // line returned wins when each of its swipes comes anywhere from 0 to
+    // lateFrames frames after its planned moment (PlayerModel), and it is a
+    // fewest-swipe line among those.
+    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18,
+                   int lateFrames = 0) const;
 
 private:
     struct Move {
@@ -82,7 +91,7 @@ private:
     };
     // The wolf-free graph, built once per solver.
     const Graph& graph() const;
-    Solution search(int horizon, int pauseFrames, int limit) const;
+    Solution search(int horizon, int pauseFrames, int limit, int lateFrames) const;
     uint64_t startKey() const;
     void movesOf(uint64_t key, std::vector<Move>& out) const;
     // Rabbit cells of a position, and whether house h is taken.
@@ -94,7 +103,11 @@ private:
     std::vector<LevelSwipe> toSwipes(const std::vector<Move>& moves,
                                      const std::vector<int>& startFrames) const;
 
+    struct Danger;
+    const Danger& danger(int horizon, int lateQ) const;
+
     const LevelBoard& board_;
+    mutable std::shared_ptr<Danger> danger_;  // the last tables built
     mutable bool haveGraph_ = false;
     mutable Graph graph_;
 };

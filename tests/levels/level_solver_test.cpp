@@ -245,3 +245,72 @@ TEST(LevelCheckTest, SolutionsRoundTripThroughTheirText) {
         EXPECT_EQ(back[i].waitFrames, s[i].waitFrames);
     }
 }
+
+TEST(PlayerModelTest, IdleCatchIsTheFirstFrameAStandingRabbitIsCaught) {
+    struct Case {
+        const char* records;
+        bool caught;
+    } cases[] = {
+        {"x=2,y=4,type=rabbit\nx=0,y=3,type=home\nx=2,y=1,type=wolf,dir=right", true},
+        {"x=5,y=4,type=rabbit\nx=0,y=3,type=home\nx=2,y=1,type=wolf,dir=right,speed=2", false},
+        {"x=5,y=4,type=rabbit\nx=0,y=3,type=home", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        Level l(1, c.records);
+        const int idle = PlayerModel::IdleFirstCatch(l.board);
+        // The same moment as waiting without a swipe in the frame-by-frame play.
+        LevelPlay p = play(l.board, {{0, DIR_DOWN, 3000}});
+        if (!c.caught) {
+            EXPECT_EQ(idle, -1);
+            EXPECT_NE(p.result, LevelPlay::Caught);
+            continue;
+        }
+        EXPECT_EQ(p.result, LevelPlay::Caught);
+        EXPECT_EQ(idle, p.endFrame);
+        EXPECT_GT(idle, 0);
+    }
+}
+
+TEST(PlayerModelTest, ToleranceIsTheLatenessEveryMixOfLateSwipesSurvives) {
+    // Up across a wolf's row, then right past a second wolf's column: the
+    // lateness of the first swipe moves the moment of the second.
+    Level l(1,
+            "x=5,y=1,type=rabbit\nx=1,y=5,type=home\nx=1,y=2,type=roadblock\n"
+            "x=3,y=3,type=wolf,dir=right\nx=3,y=4,type=wolf,dir=up,speed=1.5");
+    LevelSolver solver(l.board);
+    LevelSolver::Solution exact = solver.Solve();
+    ASSERT_TRUE(exact.solved);
+    ASSERT_EQ(exact.swipes, 2);
+    const int cap = 40;
+    // Every mix of lateness up to `late` frames on each of the two swipes.
+    auto allWin = [&](const std::vector<LevelSwipe>& line, int late) {
+        for (int a = 0; a <= late; ++a)
+            for (int b = 0; b <= late; ++b) {
+                std::vector<LevelSwipe> s = line;
+                s[0].waitFrames += a;
+                s[1].waitFrames += b;
+                if (play(l.board, s).result != LevelPlay::Won) return false;
+            }
+        return true;
+    };
+    const int t = PlayerModel::Tolerance(l.board, exact.steps, cap);
+    ASSERT_GE(t, 0);
+    EXPECT_TRUE(allWin(exact.steps, t));
+    if (t < cap) {
+        EXPECT_FALSE(allWin(exact.steps, t + 1));
+    }
+
+    // The line the solver gives for a late player has the model's lateness.
+    LevelSolver::Solution late =
+        solver.Solve(LevelSolver::kDefaultHorizon, 18, PlayerModel::kLateFrames);
+    ASSERT_TRUE(late.solved);
+    EXPECT_GE(late.swipes, exact.swipes);
+    EXPECT_GE(PlayerModel::Tolerance(l.board, late.steps, cap), PlayerModel::kLateFrames);
+    EXPECT_TRUE(allWin(late.steps, PlayerModel::kLateFrames));
+
+    // A line that does not win on time has no tolerance at all.
+    std::vector<LevelSwipe> lost = exact.steps;
+    lost.pop_back();
+    EXPECT_EQ(PlayerModel::Tolerance(l.board, lost, cap), -1);
+}

@@ -19,7 +19,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: hophome-levels check [--dir DIR]\n"
-                 "       hophome-levels solve MODE LEVEL [--dir DIR]\n"
+                 "       hophome-levels solve MODE LEVEL [--dir DIR] [--exact]\n"
                  "       hophome-levels generate MODE BAND... [--count K] [--seed S] [--traps]"
                  " [--attempts A]\n"
                  "       hophome-levels select MODE OUT_DIR CANDIDATES...\n"
@@ -42,6 +42,7 @@ struct Options {
     uint32_t seed = 1;
     int attempts = 20000;
     bool traps = false;
+    bool exact = false;  // solve: frame-exact play instead of the player model
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -68,6 +69,8 @@ bool parse(int argc, char** argv, Options* o) {
             o->attempts = std::atoi(v.c_str());
         } else if (a == "--traps") {
             o->traps = true;
+        } else if (a == "--exact") {
+            o->exact = true;
         } else {
             o->args.push_back(a);
         }
@@ -118,8 +121,9 @@ int solveCommand(const Options& o) {
     LevelBoard board = LevelBoard::FromSection(section, BoardGrid::SizeForMode(mode));
     LevelSolver solver(board);
     LevelSolver::Exploration ex = solver.Explore();
-    LevelSolver::Solution sol = solver.Solve();
-    if (!sol.solved) sol = solver.Solve(LevelSolver::kMaxHorizon);
+    const int late = o.exact ? 0 : PlayerModel::kLateFrames;
+    LevelSolver::Solution sol = solver.Solve(LevelSolver::kDefaultHorizon, 18, late);
+    if (!sol.solved) sol = solver.Solve(LevelSolver::kMaxHorizon, 18, late);
     std::printf(
         "# %s %d: %zu rabbits, %zu wolves; wolf-free optimum %d over %d positions "
         "(%d dead ends)\n",
@@ -131,8 +135,13 @@ int solveCommand(const Options& o) {
     }
     LevelClock clock(board, FramesNeeded(board, sol.steps));
     LevelPlay play = PlaySwipes(board, clock, sol.steps);
-    std::printf("# optimum %d swipes, clock %d s at the win (%s)\n", sol.swipes,
-                play.ClockSeconds(), LevelPlay::ResultName(play.result));
+    int idle = PlayerModel::IdleFirstCatch(board);
+    std::printf(
+        "# optimum %d swipes, clock %d s at the win (%s); every swipe may be %.2f s "
+        "late; first catch with no input %s%.2f s\n",
+        sol.swipes, play.ClockSeconds(), LevelPlay::ResultName(play.result),
+        PlayerModel::Tolerance(board, sol.steps, PlayerModel::kToleranceCap) / 60.0,
+        idle < 0 ? "never " : "", idle < 0 ? 0.0 : idle / 60.0);
     std::fputs(LevelCheck::SolutionText(level, sol.steps).c_str(), stdout);
     return 0;
 }
