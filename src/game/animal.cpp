@@ -64,12 +64,9 @@ BoardBox Animal::GetBox() const {
 }
 
 void Animal::walkTo(const engine::Vec2& target, float seconds) {
-    if (frames_ && !frames_->ForDirection(direction_).empty()) {
-        engine::Animation* animation = engine::Animation::create(BoardRules::kFrameDelay);
-        for (const auto& frame : frames_->ForDirection(direction_))
-            animation->addSpriteFrame(frame.get());
-        runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
-    }
+    if (frames_ && !frames_->ForDirection(direction_).empty())
+        runAction(engine::RepeatForever::create(
+            AnimateFrames(frames_->ForDirection(direction_), BoardRules::kFrameDelay)));
     runAction(
         engine::Sequence::create(engine::MoveTo::create(seconds, target),
                                  engine::CallFunc::create([this, target] { onMoveEnd(target); })));

@@ -113,8 +113,8 @@ void Rabbit::update(float) {
 
 void Rabbit::goHome() {
     CAudio::Instance()->success();
-    const FRAMES* home = CFrameMgr::Instance()->GetFrames("rabbit_home");
-    if (home && !home->empty()) setSpriteFrame(home->front().get());
+    const FRAMES& home = *CFrameMgr::Instance()->GetFrames("rabbit_home");
+    if (!home.empty()) setSpriteFrame(home.front().get());
     layer_->AddHomeCount(1);
     bool won = layer_->GetHomeCount() == static_cast<int>(layer_->GetRabbits().size());
     GameLayer* layer = layer_;
@@ -132,16 +132,12 @@ void Rabbit::goHome() {
 void Rabbit::fallIntoTrap(const engine::Vec2&) {
     CAudio::Instance()->falling();
     setCurRecord(false);
-    const FRAMES* trap = CFrameMgr::Instance()->GetFrames("trapH");
+    const FRAMES& trap = *CFrameMgr::Instance()->GetFrames("trapH");
     GameLayer* layer = layer_;
-    engine::Animation* animation = engine::Animation::create(kTrapFrame);
-    if (trap && !trap->empty()) {
-        setSpriteFrame(trap->front().get());
-        for (const auto& f : *trap) animation->addSpriteFrame(f.get());
-    }
+    if (!trap.empty()) setSpriteFrame(trap.front().get());
     setPositionY(getPositionY() + kTrapRaise);
     runAction(engine::Sequence::create(
-        engine::Animate::create(animation),
+        AnimateFrames(trap, kTrapFrame),
         engine::CallFunc::create([layer] { layer->ReportGameOver(REASON_TRAP); })));
 }
 
@@ -150,20 +146,17 @@ void Rabbit::catchByWolf() {
     setCurRecord(false);
     GameLayer* layer = layer_;
     auto done = engine::CallFunc::create([layer] { layer->ReportGameOver(REASON_WOLF); });
-    const FRAMES* beat = CFrameMgr::Instance()->GetFrames("beat");
-    engine::Sprite* sprite = (beat && !beat->empty())
-                                 ? engine::Sprite::createWithSpriteFrame(beat->front().get())
-                                 : nullptr;
+    const FRAMES& beat = *CFrameMgr::Instance()->GetFrames("beat");
+    engine::Sprite* sprite =
+        beat.empty() ? nullptr : engine::Sprite::createWithSpriteFrame(beat.front().get());
     if (!sprite) {
         // Without its picture the catch still ends the game.
         layer_->runAction(done);
         return;
     }
-    engine::Animation* animation = engine::Animation::create(kBeatFrame);
-    for (const auto& f : *beat) animation->addSpriteFrame(f.get());
     sprite->setPosition(getPosition());
     layer_->addChild(sprite, kBeatZ);
-    sprite->runAction(engine::Sequence::create(engine::Animate::create(animation), done));
+    sprite->runAction(engine::Sequence::create(AnimateFrames(beat, kBeatFrame), done));
 }
 
 void Rabbit::setCurRecord(bool success) {

@@ -203,15 +203,8 @@ void CEndScene::gameover(const std::string& animation) {
     AddMenuItem(
         "replay_again", [this](engine::Ref* s) { OnReplay(s); }, engine::Vec2(520, 285));
 
-    FRAMES* frames = CFrameMgr::Instance()->GetFrames(animation);
-    if (!frames || frames->empty()) return;
-    engine::Sprite* sprite = AddNode(engine::Sprite::createWithSpriteFrame(frames->front().get()),
-                                     engine::Vec2(400, 625));
-    if (!sprite) return;
-    std::vector<engine::SpriteFrame*> list;
-    for (const auto& f : *frames) list.push_back(f.get());
-    sprite->runAction(engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::create(list, 0.2f))));
+    AddNode(CreateLoopingSprite(*CFrameMgr::Instance()->GetFrames(animation), 0.2f),
+            engine::Vec2(400, 625));
 }
 
 void CEndScene::OnClose() {

@@ -76,12 +76,9 @@ void CMenuItemFrame::AddNode(engine::Node* node, const engine::Vec2& position) {
 }
 
 void CMenuItemFrame::SetAnimation(const std::string& name, float delay) {
-    if (!normalImage_) return;
-    std::vector<engine::SpriteFrame*> frames;
-    for (const auto& f : *CFrameMgr::Instance()->GetFrames(name)) frames.push_back(f.get());
-    if (frames.empty()) return;
-    normalImage_->runAction(engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::create(frames, delay))));
+    const FRAMES& frames = *CFrameMgr::Instance()->GetFrames(name);
+    if (!normalImage_ || frames.empty()) return;
+    normalImage_->runAction(engine::RepeatForever::create(AnimateFrames(frames, delay)));
 }
 
 bool CMenuItemFrame::SetDisplayFile(const std::string& name) {
