@@ -124,14 +124,22 @@ int GameLayer::GetPlayTime() const {
     return scene ? scene->GetTime() : 0;
 }
 
+bool GameLayer::EndGame(Reason reason) {
+    if (IsGameOver()) return false;
+    outcome_ = reason;
+    ClearUndoList();
+    return true;
+}
+
 void GameLayer::ReportGameOver(Reason reason) {
     ++gameOvers_;
     lastReason_ = reason;
-    if (GameLayerHost* scene = GetPlayScene()) scene->GameOver(reason);
+    const Reason outcome = IsGameOver() ? static_cast<Reason>(outcome_) : reason;
+    if (GameLayerHost* scene = GetPlayScene()) scene->GameOver(outcome);
 }
 
 void GameLayer::Undo() {
-    if (!tips_.empty() || AnyRabbitRunning() || undoList_.empty()) return;
+    if (IsGameOver() || !tips_.empty() || AnyRabbitRunning() || undoList_.empty()) return;
     Rabbit* rabbit = undoList_.back();
     undoList_.pop_back();
     engine::Vec2 position;
@@ -154,7 +162,9 @@ void GameLayer::Undo() {
 // ---- touches
 
 bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!TouchHelper::TouchIsInMap(touch)) return false;
+    // A caught or trapped rabbit rests without running while its end plays;
+    // neither it nor any other rabbit may move once the game is decided.
+    if (IsGameOver() || !TouchHelper::TouchIsInMap(touch)) return false;
     touchStart_ = convertTouchToNodeSpace(touch);
     selected_ = nullptr;
     for (Rabbit* r : rabbitPtrs_)
@@ -174,7 +184,7 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void GameLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 
 void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    if (!selected_ || selected_->IsRunning()) return;
+    if (!selected_ || selected_->IsRunning() || IsGameOver()) return;
     engine::Vec2 end = convertTouchToNodeSpace(touch);
     DIRENTION dir;
     if (!BoardRules::SwipeDirection({touchStart_.x, touchStart_.y}, {end.x, end.y}, &dir)) return;

@@ -9,6 +9,7 @@
 #include "data/atomic_file.h"
 #include "data/crypt.h"
 #include "data/file_package.h"
+#include "png_encoding.h"
 #include "respack.h"
 #if __has_include("sheet.h")
 #include "sheet.h"
@@ -93,6 +94,8 @@ const Command kCommands[] = {
      encipherCommand},
     {"decipher", "decipher IN OUT      decipher IN (refuses a bad frame)", decipherCommand},
     {"pkg", "pkg OUT FILE...      package files; FILE is PATH or NAME=PATH", pkgCommand},
+    {"png", "png IN.png OUT.png   write IN again in the encoding that decodes fastest",
+     respack::RunPngCommand},
 #ifdef RESPACK_HAVE_SHEET
     {"sheet", "sheet FRAME_DIR OUT_IMAGE.png OUT_LIST.plist [TEXTURE_NAME]", runSheetCommand},
 #endif

@@ -135,7 +135,7 @@ void Director::drawScene(float dt) {
 
     scheduler_->update(dt);
 
-    if (renderer_) {
+    if (renderer_ && renderer_->takesFrames()) {
         renderer_->beginFrame();
         if (runningScene_) runningScene_->visit(renderer_, AffineTransform::identity(), false);
         renderer_->endFrame();

@@ -26,7 +26,8 @@ class View;
 //      cache delivers finished asynchronous loads here);
 //   3. the scheduler ticks (actions first, then updates by priority, then
 //      interval callbacks);
-//   4. with a renderer: beginFrame, visit of the running scene, endFrame;
+//   4. with a renderer that takes frames: beginFrame, visit of the running
+//      scene, endFrame;
 //   5. the autorelease pool is drained.
 //
 // replaceScene, pushScene and popScene only queue the change, so a scene may
