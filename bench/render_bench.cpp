@@ -231,7 +231,7 @@ void BM_EmptyFrame_Window(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct NoNextScene : CSceneCallBack {
+struct NoNextScene final : CSceneCallBack {
     void OnSceneEnd(Scene*, SceneCode, int) override {}
 };
 

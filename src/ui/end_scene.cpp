@@ -202,11 +202,11 @@ void CEndScene::succeed() {
     AddNode(steps, engine::Vec2(445, 465));
 
     AddMenuItem(
-        "exit", [this](engine::Ref* s) { OnMode(s); }, engine::Vec2(220, 285));
+        "exit", [this](engine::Ref* sender) { OnMode(sender); }, engine::Vec2(220, 285));
     AddMenuItem(
-        "next", [this](engine::Ref* s) { OnNext(s); }, engine::Vec2(400, 285));
+        "next", [this](engine::Ref* sender) { OnNext(sender); }, engine::Vec2(400, 285));
     AddMenuItem(
-        "replay_again", [this](engine::Ref* s) { OnReplay(s); }, engine::Vec2(560, 285));
+        "replay_again", [this](engine::Ref* sender) { OnReplay(sender); }, engine::Vec2(560, 285));
 }
 
 void CEndScene::fallIntoTrap() {
