@@ -1,11 +1,13 @@
 #include "ui/mode_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/gdata.h"
 #include "data/globaldef.h"
 #include "data/storage_data.h"
 #include "engine/nodes/sprite.h"
+#include "res/async_load_mgr.h"
 #include "ui/audio.h"
 #include "ui/label.h"
 #include "ui/menu_item_frame.h"
@@ -29,6 +31,9 @@ engine::Vec2 CModeScene::BoxCentre(int r, int p) {
 
 CModeScene::CModeScene(CSceneCallBack* back, int pageHint)
     : CBaseScene(back, "bg2.png", false, false, true) {
+    // The level boxes and the page buttons are on these sheets.
+    RequireSheet(kMenuSheet);
+    RequireSheet(CAsyncLoadMgr::Instance()->GetTextSheet());
     mode_ = CGData::Instance()->GetMode();
     CGameData& progress = Progress();
     // A stored N outside the levels (a damaged save file) still gives a page
@@ -47,6 +52,16 @@ CModeScene::CModeScene(CSceneCallBack* back, int pageHint)
         "left_2", "", [this](engine::Ref* s) { OnPrePage(s); }, engine::Vec2(180, 120));
     nextPage_ = AddMenuItem(
         "right", "", [this](engine::Ref* s) { OnNextPage(s); }, engine::Vec2(620, 120));
+    // The mode's radishes: the best of each level, the locked ones none.
+    int earned = 0;
+    for (int r = 0; r < Globaldef::kLevelCount; ++r)
+        earned += std::max(0, progress.getRound(mode_)[r]);
+    AddSprite("radish1", engine::Vec2(318, 120));
+    radishTotal_ =
+        CLabel::Create(std::to_string(earned) + "/" + std::to_string(3 * Globaldef::kLevelCount),
+                       "number3.png", 30, 60, '+');
+    radishTotal_->setAnchorPoint(engine::Vec2(0, 0.5f));
+    AddNode(radishTotal_, engine::Vec2(350, 120));
     if (page_ == 0 && prePage_) prePage_->setVisible(false);
     if (page_ == kLastPage && nextPage_) nextPage_->setVisible(false);
     setRound(page_);
