@@ -22,8 +22,23 @@ TextureCache::~TextureCache() {
     shutdown();
 }
 
+void TextureCache::hookFrameStart() {
+    if (hooked_) return;
+    hooked_ = true;
+    Director* director = Director::getInstance();
+    sceneChanges_ = director->getSceneChanges();
+    director->addFrameStartHook([this, director] {
+        if (director->getSceneChanges() != sceneChanges_) {
+            sceneChanges_ = director->getSceneChanges();
+            removeUnusedFileTextures();
+        }
+        deliverAsyncLoads();
+    });
+}
+
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (file.empty()) return nullptr;
+    hookFrameStart();
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
     auto image = std::make_shared<Image>();
@@ -36,6 +51,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    hookFrameStart();
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
     Texture2D* t = new Texture2D();
@@ -44,16 +60,14 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
         return nullptr;
     }
     textures_[key] = t;
+    fromMemory_.insert(key);
     t->release();
     return t;
 }
 
 void TextureCache::addImageAsync(const std::string& file, Callback callback) {
     Image::initDecoders();
-    if (!hooked_) {
-        hooked_ = true;
-        Director::getInstance()->addFrameStartHook([this] { deliverAsyncLoads(); });
-    }
+    hookFrameStart();
     auto flight = inFlight_.find(file);
     if (flight != inFlight_.end()) {
         flight->second->callbacks.push_back(std::move(callback));
@@ -171,24 +185,39 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.get() == texture)
+        if (it->second.get() == texture) {
+            fromMemory_.erase(it->first);
             it = textures_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
     textures_.erase(key);
+    fromMemory_.erase(key);
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    fromMemory_.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1)
+        if (it->second->getReferenceCount() == 1) {
+            fromMemory_.erase(it->first);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeUnusedFileTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1 && !fromMemory_.count(it->first))
             it = textures_.erase(it);
         else
             ++it;
@@ -219,6 +248,7 @@ void TextureCache::shutdown() {
     inFlight_.clear();
     queue_.clear();
     textures_.clear();
+    fromMemory_.clear();
 }
 
 }  // namespace engine
