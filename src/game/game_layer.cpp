@@ -10,6 +10,7 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/interval_actions.h"
+#include "engine/core/log.h"
 #include "engine/event/touch.h"
 #include "engine/nodes/sprite.h"
 #include "game/rabbit.h"
@@ -54,6 +55,9 @@ bool GameLayer::init() {
     CIni doc(LevelReader::FileName(mode_));
     LevelReader::Load(doc, level_, grid_.Size(), grid_,
                       [this](const WolfRecord& w) { addWolf(w); });
+    if (!doc.GetSection(LevelReader::SectionName(level_)))
+        engine::Log::error("game", LevelReader::FileName(mode_) + ".cpt has no " +
+                                       LevelReader::SectionName(level_));
 
     const int n = grid_.Size();
     for (int r = 0; r < n; ++r)
@@ -73,6 +77,7 @@ bool GameLayer::init() {
                 addChild(s, 0);
             }
         }
+    hasLevel_ = !rabbits_.empty();
     showTips();
     return true;
 }

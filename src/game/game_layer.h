@@ -48,6 +48,8 @@ public:
     ~GameLayer() override;
 
     bool init() override;
+    // True when the level file gave this level a board with a rabbit on it.
+    bool HasLevel() const { return hasLevel_; }
 
     static int strToType(const std::string& word) { return BoardRules::StrToType(word); }
     static DIRENTION strToDir(const std::string& word) { return BoardRules::StrToDir(word); }
@@ -117,6 +119,7 @@ protected:
     GameLayer();
 
 private:
+    bool hasLevel_ = false;
     void placeFinger();
     void addWolf(const WolfRecord& record);
 

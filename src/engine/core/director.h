@@ -12,6 +12,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -54,9 +55,18 @@ public:
     // first. Queued changes are not reflected until they are applied.
     Scene* getRunningScene() const { return runningScene_; }
     std::size_t getSceneStackSize() const { return sceneStack_.size(); }
-    // Ends every scene (onExit, cleanup, release), drops queued changes and
-    // drains the autorelease pool. Scheduler entries and listeners of objects
-    // that are not nodes stay. For tests, tools and shutdown.
+    // A node drawn above every scene, kept across scene changes (a notice
+    // the player must see even while the scene under it is replaced). It
+    // enters at once, so its actions run; the one it replaces exits, is
+    // cleaned up and released. Retains node; null removes it.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return notificationNode_; }
+    // Queues what a frame draws on renderer: the running scene, then the
+    // notification node. forceTransforms recomputes every world transform.
+    void visitScene(Renderer* renderer, bool forceTransforms);
+    // Ends every scene (onExit, cleanup, release), removes the notification
+    // node, drops queued changes and drains the autorelease pool. Scheduler entries and listeners
+    // of objects that are not nodes stay. For tests, tools and shutdown.
     void endAllScenes();
 
     // --- frame --------------------------------------------------------------
@@ -140,6 +150,7 @@ private:
     Renderer* renderer_ = nullptr;
     View* view_ = nullptr;
     Scene* runningScene_ = nullptr;
+    Node* notificationNode_ = nullptr;
     std::vector<Scene*> sceneStack_;  // retained; back() is the running scene
     std::vector<PendingScene> pending_;
     std::vector<Hook> hooks_;

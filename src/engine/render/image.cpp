@@ -9,9 +9,65 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
+#ifndef HOPHOME_MAX_PICTURE_PIXELS
+#define HOPHOME_MAX_PICTURE_PIXELS (4096u * 4096u)
+#endif
+
 namespace engine {
+
+const unsigned long long Image::kMaxPixels = HOPHOME_MAX_PICTURE_PIXELS;
+
+namespace {
+
+uint32_t be16(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 8 | p[1];
+}
+uint32_t be32(const unsigned char* p) {
+    return be16(p) << 16 | be16(p + 2);
+}
+
+}  // namespace
+
+bool Image::declaredSize(const unsigned char* d, size_t n, unsigned* w, unsigned* h) {
+    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!d) return false;
+    if (n >= 24 && std::memcmp(d, kPng, sizeof kPng) == 0) {
+        if (std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+        *w = be32(d + 16);
+        *h = be32(d + 20);
+        return true;
+    }
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (d[i] != 0xFF) return false;
+        const unsigned char marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;  // image data before a frame
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > n) return false;
+            *h = be16(d + i + 5);
+            *w = be16(d + i + 7);
+            return true;
+        }
+        const size_t length = be16(d + i + 2);
+        if (length < 2) return false;
+        i += 2 + length;
+    }
+    return false;
+}
 
 void Image::initDecoders() {
     static bool done = false;
@@ -174,29 +230,48 @@ bool Image::decodeJpeg(const unsigned char* data, size_t size) {
     return ok;
 }
 
-bool Image::initWithImageData(const unsigned char* data, size_t size) {
+bool Image::initWithImageData(const unsigned char* data, size_t size, std::string* why) {
     clear();
-    if (!data || size == 0 || size > 0x7fffffff) return false;
+    auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (!data || size == 0) return fail("no bytes");
+    if (size > 0x7fffffff) return fail("too many bytes");
     // Only PNG and JPEG, told by their first bytes: pictures can come from a
     // download, and no other decoder should ever see such bytes.
     static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     static const unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
     const bool png = size >= sizeof kPng && std::memcmp(data, kPng, sizeof kPng) == 0;
     const bool jpeg = size >= sizeof kJpeg && std::memcmp(data, kJpeg, sizeof kJpeg) == 0;
-    if (!png && !jpeg) return false;
-    if (png && !pngChunksFit(data, size)) return false;
+    if (!png && !jpeg) return fail("neither PNG nor JPEG");
+    if (png && !pngChunksFit(data, size)) return fail("a PNG chunk runs past the end");
+    // The decoders allocate what the header declares before they read a row,
+    // so a few bytes could otherwise ask for gigabytes.
+    unsigned w = 0, h = 0;
+    if (!declaredSize(data, size, &w, &h)) return fail("no picture header");
+    if (w == 0 || h == 0) return fail("the header declares no pixels");
+    if (static_cast<unsigned long long>(w) * h > kMaxPixels)
+        return fail("the header declares " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, more than " + std::to_string(kMaxPixels));
     const bool ok = png ? decodePng(data, size) : decodeJpeg(data, size);
-    if (!ok) clear();
-    return ok;
+    if (!ok) {
+        clear();
+        return fail("damaged picture data");
+    }
+    return true;
 }
 
 bool Image::initWithImageFile(const std::string& name) {
     std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(name);
     if (bytes.empty()) {
         clear();
-        return false;
+        return false;  // FileUtils said why
     }
-    return initWithImageData(bytes.data(), bytes.size());
+    std::string why;
+    if (initWithImageData(bytes.data(), bytes.size(), &why)) return true;
+    Log::error("render", "cannot decode " + name + ": " + why);
+    return false;
 }
 
 bool Image::initWithRawData(const unsigned char* pixels, int width, int height, int bitsPerPixel) {

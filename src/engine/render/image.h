@@ -34,11 +34,22 @@ public:
     static void initDecoders();
 
     // Decodes PNG or JPEG bytes. False (and the image left empty) for null or
-    // empty data, an unknown format or a damaged file.
-    bool initWithImageData(const unsigned char* data, size_t size);
+    // empty data, an unknown format, a damaged file, and a picture whose header
+    // declares more than kMaxPixels pixels (refused before the decoder
+    // allocates them). On false, why (when given) says which.
+    bool initWithImageData(const unsigned char* data, size_t size, std::string* why = nullptr);
     // Reads the whole file through FileUtils (so enciphered names decipher) and
-    // decodes it.
+    // decodes it. A file that does not decode writes one log line naming it.
     bool initWithImageFile(const std::string& name);
+
+    // The size a PNG (its header) or a JPEG (its first frame header) declares.
+    // False when the bytes declare none: another format, or a header cut short
+    // or out of order.
+    static bool declaredSize(const unsigned char* data, size_t size, unsigned* width,
+                             unsigned* height);
+    // The most pixels a decoded picture may have, from any source; set by the
+    // build (HOPHOME_MAX_PICTURE_PIXELS).
+    static const unsigned long long kMaxPixels;
     // Copies raw pixels: bitsPerPixel is 24 (RGB888) or 32 (RGBA8888); the
     // buffer must hold width x height pixels. False for any other shape.
     bool initWithRawData(const unsigned char* pixels, int width, int height, int bitsPerPixel);
