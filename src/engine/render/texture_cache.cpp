@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/cores.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
@@ -28,9 +30,21 @@ void TextureCache::hookFrameStart() {
     Director* director = Director::getInstance();
     sceneChanges_ = director->getSceneChanges();
     director->addFrameStartHook([this, director] {
+        // The scene left goes with the autorelease pool at the end of the
+        // frame that changed scenes, so its pictures are let go one frame on.
+        if (dropPending_) {
+            dropPending_ = false;
+            removeUnusedFileTextures();
+            size_t bytes = 0;
+            for (const auto& entry : textures_)
+                if (entry.second->getSource()) bytes += entry.second->getSource()->getDataLen();
+            // What a scene costs in pictures, for a --verbose run to show.
+            Log::info("textures", std::to_string(textures_.size()) + " held, " +
+                                      std::to_string(bytes) + " bytes of pixels");
+        }
         if (director->getSceneChanges() != sceneChanges_) {
             sceneChanges_ = director->getSceneChanges();
-            removeUnusedFileTextures();
+            dropPending_ = true;
         }
         deliverAsyncLoads();
     });
@@ -99,7 +113,7 @@ void TextureCache::setLoaderThreadCount(unsigned count) {
 void TextureCache::startWorkers() {
     unsigned want = threadCount_;
     if (want == 0)
-        want = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxLoaderThreads));
+        want = std::min(usableCores(), kMaxLoaderThreads);
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
     while (workers_.size() < want) workers_.emplace_back([this] { workerLoop(); });

@@ -75,7 +75,8 @@ public:
 
     void setWaitForLoadsEachFrame(bool wait) { waitEachFrame_ = wait; }
     bool getWaitForLoadsEachFrame() const { return waitEachFrame_; }
-    // Worker threads for later loads (at least 1); defaults to the core count.
+    // Worker threads for later loads (at least 1); defaults to the cores the
+    // process may use (usableCores).
     void setLoaderThreadCount(unsigned count);
 
     // Finishes the workers (queued reads complete first) and empties the cache;
@@ -123,6 +124,7 @@ private:
     bool waitEachFrame_ = false;
     bool hooked_ = false;             // joined the Director's frame start
     std::uint64_t sceneChanges_ = 0;  // the Director's count at the last frame start
+    bool dropPending_ = false;        // a scene change awaits its drop
 };
 
 }  // namespace engine
