@@ -98,11 +98,10 @@ struct Slicing8 {
         uint16_t crc = 0;
         for (; n >= 8; n -= 8, p += 8) {
             const unsigned hi = p[0] ^ (crc >> 8), lo = p[1] ^ (crc & 0xFF);
-            crc = static_cast<uint16_t>(t[7][hi] ^ t[6][lo] ^ t[5][p[2]] ^ t[4][p[3]] ^
-                                        t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+            crc = static_cast<uint16_t>(t[7][hi] ^ t[6][lo] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+                                        t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
         }
-        for (; n > 0; --n, ++p)
-            crc = static_cast<uint16_t>(t[0][*p ^ (crc >> 8)] ^ (crc << 8));
+        for (; n > 0; --n, ++p) crc = static_cast<uint16_t>(t[0][*p ^ (crc >> 8)] ^ (crc << 8));
         return crc;
     }
 };

@@ -86,8 +86,8 @@ std::string menuScript(int changes) {
 }
 
 Run runGame(const std::string& script, bool verbose) {
-    std::vector<std::string> args = {kHophome, "--headless", "--script", script,
-                                     "--storage", tempDir()};
+    std::vector<std::string> args = {kHophome, "--headless", "--script",
+                                     script,   "--storage",  tempDir()};
     if (verbose) args.push_back("--verbose");
     return runProcess(args);
 }

@@ -26,7 +26,10 @@ def load(out_dir):
             except ValueError:
                 continue
         for b in doc.get("benchmarks", []):
-            key = (f[:-5], b.get("run_name", b["name"]))
+            # A benchmark that sets its own repetition count carries it in its
+            # name; targets name the benchmark without it.
+            run = re.sub(r"/repeats:[0-9]+", "", b.get("run_name", b["name"]))
+            key = (f[:-5], run)
             r = results.setdefault(key, {"median": None, "runs": [], "errors": []})
             if b.get("error_occurred"):
                 r["errors"].append(b.get("error_message", "error"))
