@@ -146,7 +146,12 @@ void BM_PeakMemoryAtMainMenu(benchmark::State& state) {
         state.counters["growth_MiB"] = (long_run.peakBytes - game.peakBytes) / kMiB;
     }
 }
-BENCHMARK(BM_PeakMemoryAtMainMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// One repetition: memory does not wander as times do, and a run takes seconds.
+BENCHMARK(BM_PeakMemoryAtMainMenu)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1);
 
 }  // namespace
 
