@@ -146,6 +146,8 @@ bool DesktopHost::Start() {
     const std::string self = storageDir_ + kPackageName + "/";
     const std::string user = UserId(self);
     NativeSetEnviroment(storageDir_.c_str(), kPackageName, user.c_str(), language_.c_str());
+    // The desktop plays with a keyboard, in a window or headless.
+    CEnviroment::Instance()->SetKeyboard(true);
     // The game writes its options file into the engine's writable directory.
     files->setWritablePath(self);
     Crypt::InstallResourceCipher();
