@@ -143,6 +143,7 @@ CGStorageData* CGStorageData::Instance() {
 
 void CGStorageData::SetFileName(const char* path) {
     fileName_ = path ? path : "";
+    moveAside_ = false;
 }
 
 bool CGStorageData::Load() {
