@@ -56,6 +56,12 @@ CStatistics::CStatistics() {
     std::memset(reserved_, 0, sizeof reserved_);
 }
 
+void CStatistics::KeepInRange() {
+    if (PromptCount_ < 0) PromptCount_ = 0;
+    if (PromptCount_ > kNeverPrompt) PromptCount_ = kNeverPrompt;
+    if (PlayTime_ < 0) PlayTime_ = 0;
+}
+
 void CStatistics::Clear() {
     PromptCount_ = 0;
     PlayTime_ = 0;
@@ -166,6 +172,10 @@ bool CGStorageData::Load(MemoryStream& stream) {
     IStreamProxy in(stream);
     CVersion version;
     in >> version >> GameData_ >> Statistics_;
+    // What the file brings is trusted only as far as play can reach: a
+    // damaged or edited file must not hold totals that overflow when added to.
+    GameData_.KeepInRange();
+    Statistics_.KeepInRange();
     if (in.GetState()) return true;
     // A file cut inside the progress block must not leave it half-loaded.
     Reset();
