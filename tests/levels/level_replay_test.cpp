@@ -24,7 +24,7 @@ namespace {
 const std::string kLevels = std::string(HOPHOME_SOURCE_DIR) + "/assets/levels";
 const std::string kResources = std::string(HOPHOME_BINARY_DIR) + "/Resources/";
 
-struct Ends : CSceneCallBack {
+struct Ends final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode c, int a) override {
         if (code < 0) {
             code = static_cast<int>(c);
