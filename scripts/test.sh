@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite under
 # AddressSanitizer+UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, each fuzz target for a bounded time, then the plain suite
+# ThreadSanitizer, each fuzz target over its corpus and a fixed count of inputs
+# from a fixed seed (deterministic; scripts/fuzz.sh searches), then the plain suite
 # (whose CTest summary closes the output).
 set -uo pipefail
 cd "$(dirname "$0")/.."
