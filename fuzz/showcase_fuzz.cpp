@@ -31,7 +31,7 @@ void check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-struct NoEnd : CSceneCallBack {
+struct NoEnd final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode, int) override {}
 };
 
