@@ -2,6 +2,8 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/mixer_audio_backend.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
 namespace engine {
@@ -17,7 +19,17 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 AudioBackend* AudioEngine::getBackend() {
-    if (!backend_) backend_.reset(new MixerAudioBackend());
+    if (backend_) return backend_.get();
+    std::unique_ptr<MixerAudioBackend> mixer(new MixerAudioBackend());
+    if (mixer->isOpen()) {
+        backend_ = std::move(mixer);
+    } else {
+        // No audio device (a server, a phone host without SDL's audio): the
+        // game plays on in silence, and what it asked for is still recorded.
+        Log::warning("audio", std::string("no audio device (") + MixerAudioBackend::lastError() +
+                                  "): sounds go to the silent recording backend");
+        backend_.reset(new RecordingAudioBackend());
+    }
     return backend_.get();
 }
 
