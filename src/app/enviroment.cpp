@@ -2,7 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
+
+std::string CEnviroment::SafeLanguage(const std::string& language) {
+    constexpr size_t kLongest = 15;  // "zh-Hant-TW", "sr_Latn" and the like fit
+    bool ok = !language.empty() && language.size() <= kLongest &&
+              std::isalpha(static_cast<unsigned char>(language[0]));
+    for (char c : language)
+        ok = ok && c > 0 && (std::isalpha(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (ok || language.empty()) return language;
+    engine::Log::warning("app", "the host's language \"" + language.substr(0, 40) +
+                                    "\" is not a language code: using " + kDefaultLanguage);
+    return kDefaultLanguage;
+}
 
 CEnviroment* CEnviroment::Instance() {
     static CEnviroment env;
@@ -11,16 +26,24 @@ CEnviroment* CEnviroment::Instance() {
 
 void CEnviroment::Init(const char* externalStorageDir, const char* packageName, const char* userId,
                        const char* appId, const char* language) {
-    externalStorageDir_ = externalStorageDir ? externalStorageDir : "";
+    // A relative directory is taken against the working directory of now:
+    // files there are read through the search paths, which never hold the
+    // working directory, and written by the path as given, so a relative
+    // path would read one file and write another.
+    externalStorageDir_ =
+        engine::FileUtils::absolutePath(externalStorageDir ? externalStorageDir : "");
     if (!externalStorageDir_.empty() && externalStorageDir_.back() != '/')
         externalStorageDir_ += '/';
     packageName_ = packageName ? packageName : "";
     appId_ = appId ? appId : "";
     userId_ = userId ? userId : "";
-    language_ = language ? language : "";
+    language_ = SafeLanguage(language ? language : "");
+    selfStorageDir_.clear();
+    if (externalStorageDir_.empty() && packageName_.empty()) return;  // nothing to store in
+    selfStorageDir_ = engine::FileUtils::absolutePath(externalStorageDir_ + packageName_ + "/");
     // Failures show later, when a file cannot be written there.
     if (!externalStorageDir_.empty()) ::mkdir(externalStorageDir_.c_str(), 0777);
-    ::mkdir(GetSelfStorageDir().c_str(), 0777);
+    ::mkdir(selfStorageDir_.c_str(), 0777);
 }
 
 void CEnviroment::SetScreenSize(int width, int height) {
@@ -43,5 +66,5 @@ void CEnviroment::SetScreenSize(int width, int height) {
 }
 
 std::string CEnviroment::GetSelfStorageDir() const {
-    return externalStorageDir_ + packageName_ + "/";
+    return selfStorageDir_;
 }

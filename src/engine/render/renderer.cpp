@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/matrix_stack.h"
+#include "engine/render/scratch_buffer.h"
 
 namespace engine {
 
@@ -20,44 +21,46 @@ Renderer* Renderer::active() {
 
 void Renderer::beginFrame() {
     queue_.clear();
-    order_ = 0;
     ownedUsed_ = 0;
 }
 
 void Renderer::addCommand(RenderCommand* command) {
-    if (command) queue_.push_back(Entry{command, order_++});
+    queue_.add(command);
 }
 
 void Renderer::drawSolidRect(const AffineTransform& transform, const Rect& rect,
                              const Color4B& color) {
-    if (ownedUsed_ == owned_.size()) owned_.emplace_back();
-    CustomCommand& cmd = owned_[ownedUsed_++];
-    cmd.init(0.0f);
-    const Color4F c(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    cmd.func = [transform, rect, c] {
-        MatrixStack* ms = MatrixStack::getModelView();
-        ms->push();
-        ms->load(transform);
-        engine::drawSolidRect(rect.origin, Vec2(rect.getMaxX(), rect.getMaxY()), c);
-        ms->pop();
-    };
-    addCommand(&cmd);
+    if (ownedUsed_ == owned_.size()) {
+        SolidRect& made = owned_.emplace_back();
+        // One pointer fits std::function's own storage: setting it allocates nothing.
+        made.command.func = [slot = &made] {
+            MatrixStack* ms = MatrixStack::getModelView();
+            ms->push();
+            ms->load(slot->transform);
+            engine::drawSolidRect(slot->rect.origin,
+                                  Vec2(slot->rect.getMaxX(), slot->rect.getMaxY()), slot->color);
+            ms->pop();
+        };
+    }
+    SolidRect& r = owned_[ownedUsed_++];
+    r.command.init(0.0f);
+    r.transform = transform;
+    r.rect = rect;
+    r.color = Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    addCommand(&r.command);
 }
 
 void Renderer::runQueue(bool draw) {
-    std::stable_sort(queue_.begin(), queue_.end(), [](const Entry& x, const Entry& y) {
-        if (x.command->getGlobalZOrder() != y.command->getGlobalZOrder())
-            return x.command->getGlobalZOrder() < y.command->getGlobalZOrder();
-        return x.order < y.order;
-    });
+    queue_.sort();
     drawing_ = draw;
     MatrixStack::getModelView()->reset();
-    for (const Entry& e : queue_) {
-        if (e.command->getType() == RenderCommand::Type::Quads) {
-            if (drawing_) drawQuads(*static_cast<QuadCommand*>(e.command));
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        RenderCommand* command = queue_[i];
+        if (command->getType() == RenderCommand::Type::Quads) {
+            if (drawing_) drawQuads(*static_cast<QuadCommand*>(command));
             continue;
         }
-        auto* custom = static_cast<CustomCommand*>(e.command);
+        auto* custom = static_cast<CustomCommand*>(command);
         if (!custom->func) continue;
         Renderer* previous = g_active;
         g_active = this;
@@ -71,7 +74,7 @@ void drawSolidPoly(const Vec2* points, unsigned count, const Color4F& color) {
     Renderer* r = Renderer::active();
     if (!r || !points || count < 3) return;
     const AffineTransform& m = MatrixStack::getModelView()->top();
-    std::vector<Vec2> design(count);
+    ScratchBuffer<Vec2, kScratchPoints> design(count);
     for (unsigned i = 0; i < count; ++i) design[i] = m.apply(points[i]);
     r->fillPolygon(design.data(), count, color);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/geometry.h"
 #include "engine/render/draw_primitives.h"
 #include "engine/render/render_command.h"
+#include "engine/render/render_queue.h"
 
 namespace engine {
 
@@ -15,7 +16,7 @@ namespace engine {
 // beginFrame, visits the running scene (nodes queue their drawing with
 // addCommand in Node::draw) and then endFrame. Every renderer runs the queue
 // the same way (runQueue): in ascending global z-order and, among equal z, in
-// the order the commands were added; quads go to drawQuads and custom
+// the order the commands were added (RenderQueue); quads go to drawQuads and custom
 // commands run their function with this renderer active, so primitive
 // drawing (drawSolidPoly) lands at the command's place in the order. The SDL
 // renderer and the GLES2 renderer differ only in how they put pixels down.
@@ -27,6 +28,11 @@ public:
     // Starts a frame: the queue of the previous one is dropped.
     virtual void beginFrame();
     virtual void endFrame() = 0;
+    // False for a renderer that would only throw a frame's commands away (no
+    // device, or pictures made only on request): the Director then neither
+    // visits the scene nor calls beginFrame and endFrame. Draw code never
+    // changes scene state, so nothing else is missed.
+    virtual bool takesFrames() const { return true; }
 
     // Queues a command for this frame; the caller keeps it alive until the
     // frame ends.
@@ -61,15 +67,19 @@ protected:
     virtual void drawQuads(const QuadCommand& command) { (void)command; }
 
 private:
-    struct Entry {
-        RenderCommand* command;
-        unsigned long long order;
+    // A drawSolidRect's command with what it draws; the command's function
+    // reads them, so a frame only rewrites the fields.
+    struct SolidRect {
+        CustomCommand command;
+        AffineTransform transform;
+        Rect rect;
+        Color4F color;
     };
 
-    std::vector<Entry> queue_;
-    unsigned long long order_ = 0;
-    // Commands the renderer made itself (drawSolidRect), alive until beginFrame.
-    std::deque<CustomCommand> owned_;
+    RenderQueue queue_;
+    // Commands the renderer made itself (drawSolidRect), reused frame after
+    // frame; a deque, so the ones queued keep their place as it grows.
+    std::deque<SolidRect> owned_;
     size_t ownedUsed_ = 0;
     bool drawing_ = false;
 };

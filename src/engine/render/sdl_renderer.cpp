@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/director.h"
+#include "engine/render/scratch_buffer.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -183,7 +184,7 @@ void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Co
     const SDL_Color col{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     if (col.a == 0) return;
     clearBefore(nullptr);
-    std::vector<Vec2> p(count);
+    ScratchBuffer<Vec2, kScratchPoints> p(count);
     for (unsigned i = 0; i < count; ++i) p[i] = pixels_.apply(designPoints[i]);
     SDL_SetRenderDrawBlendMode(device_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (count == 4) {
@@ -202,16 +203,17 @@ void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Co
             return;
         }
     }
-    std::vector<SDL_Vertex> v(count);
+    ScratchBuffer<SDL_Vertex, kScratchPoints> v(count);
     for (unsigned i = 0; i < count; ++i) v[i] = vertex(p[i], col, 0, 0);
-    std::vector<int> indices;
-    for (unsigned i = 1; i + 1 < count; ++i) {
-        indices.push_back(0);
-        indices.push_back(static_cast<int>(i));
-        indices.push_back(static_cast<int>(i + 1));
+    const unsigned triangles = count - 2;
+    ScratchBuffer<int, 3 * kScratchPoints> indices(3 * triangles);
+    for (unsigned i = 0; i < triangles; ++i) {
+        indices[3 * i] = 0;
+        indices[3 * i + 1] = static_cast<int>(i + 1);
+        indices[3 * i + 2] = static_cast<int>(i + 2);
     }
     SDL_RenderGeometry(device_, nullptr, v.data(), static_cast<int>(count), indices.data(),
-                       static_cast<int>(indices.size()));
+                       static_cast<int>(3 * triangles));
 }
 
 }  // namespace engine

@@ -14,9 +14,9 @@ namespace engine {
 // alpha modulation are set only when a command is not white and opaque, as
 // modulation is far slower on the software renderer.
 //
-// Without rasterizing (the null backend, and the offscreen one between
-// screenshots) the queue still runs its custom commands, with primitive
-// drawing switched off, so per-frame drawing code is exercised everywhere.
+// A renderer that does not rasterize each frame (the null backend, and the
+// offscreen one between screenshots) takes no frames: the Director does not
+// visit the scene for it, and a screenshot visits and rasterizes on its own.
 // Main thread only.
 class SdlRenderer : public Renderer {
 public:
@@ -25,6 +25,7 @@ public:
     ~SdlRenderer() override;
 
     void endFrame() override;
+    bool takesFrames() const override { return device_ && rasterizeEachFrame_; }
 
     // When true (the window), endFrame rasterizes and presents every frame.
     void setRasterizeEachFrame(bool each) { rasterizeEachFrame_ = each; }
