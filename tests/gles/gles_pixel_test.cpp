@@ -101,14 +101,10 @@ protected:
         SCOPED_TRACE(name);
         engine::Image software;
         ASSERT_TRUE(backend.capture(software));
-        gles_.beginFrame();
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         ASSERT_NE(scene, nullptr);
-        scene->visit(&gles_, engine::AffineTransform::identity(), true);
-        gles_.draw();
-        gles_.beginFrame();
         engine::Image gl;
-        ASSERT_TRUE(gles_.readPixels(gl));
+        ASSERT_TRUE(gles_.capture(scene, gl));
         const std::string dir = ShotDir();
         software.saveToFile(dir + name + "-sdl.png");
         gl.saveToFile(dir + name + "-gles2.png");

@@ -1,7 +1,6 @@
 #include "engine/platform/gles_backend.h"
 
 #include "engine/core/director.h"
-#include "engine/core/scene.h"
 #include "engine/core/view.h"
 #include "engine/render/gles_renderer.h"
 #include "engine/render/image.h"
@@ -59,13 +58,8 @@ bool GlesBackend::contextRestored() {
 }
 
 bool GlesBackend::capture(Image& out) {
-    if (!open_ || !owned_->hasContext()) return false;
-    owned_->beginFrame();
-    if (Scene* scene = Director::getInstance()->getRunningScene())
-        scene->visit(owned_.get(), AffineTransform::identity(), true);
-    owned_->draw();
-    owned_->beginFrame();  // the queue points into nodes that may go
-    return owned_->readPixels(out);
+    if (!open_) return false;
+    return owned_->capture(Director::getInstance()->getRunningScene(), out);
 }
 
 }  // namespace engine

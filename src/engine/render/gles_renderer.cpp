@@ -8,6 +8,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
 
@@ -179,6 +180,15 @@ void GlesRenderer::draw() {
     glDisableVertexAttribArray(colorLoc_);
 }
 
+bool GlesRenderer::capture(Scene* scene, Image& out) {
+    if (!program_) return false;
+    beginFrame();
+    if (scene) scene->visit(this, AffineTransform::identity(), true);
+    draw();
+    beginFrame();  // the queue points into nodes that may go
+    return readPixels(out);
+}
+
 bool GlesRenderer::readPixels(Image& out) const {
     if (!program_ || width_ <= 0 || height_ <= 0) return false;
     std::vector<unsigned char> rows(static_cast<size_t>(width_) * height_ * 4);
@@ -283,7 +293,8 @@ void GlesRenderer::drawQuads(const QuadCommand& q) {
         const Rect& l = quad.local;
         const Rect& r = quad.texRect;
         Vec2 bl = m.apply(l.origin), br = m.apply(Vec2(l.getMaxX(), l.getMinY()));
-        Vec2 tr = m.apply(Vec2(l.getMaxX(), l.getMaxY())), tl = m.apply(Vec2(l.getMinX(), l.getMaxY()));
+        Vec2 tr = m.apply(Vec2(l.getMaxX(), l.getMaxY())),
+             tl = m.apply(Vec2(l.getMinX(), l.getMaxY()));
         if (axisAligned) {
             // Upright pictures land on whole pixels, their corner and size
             // cut to whole numbers as the SDL renderer cuts them, so both

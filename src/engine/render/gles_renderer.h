@@ -8,6 +8,7 @@
 namespace engine {
 
 class Image;
+class Scene;
 class Texture2D;
 
 // GlesRenderer runs the frame's queue (in the order every Renderer keeps) with
@@ -49,6 +50,9 @@ public:
     // Draws the queued commands now (clearing first). Does not swap.
     void draw();
 
+    // Draws the scene as it stands (no frame is stepped) into the current
+    // surface and reads the picture back; the queue is left empty.
+    bool capture(Scene* scene, Image& out);
     // Reads the output's pixels back from the current surface (rows from the
     // top, RGBA). False when there is nothing to read.
     bool readPixels(Image& out) const;
