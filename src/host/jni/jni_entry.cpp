@@ -6,6 +6,10 @@
 
 #include <string>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 #include "app/enviroment.h"
 #include "app/game_app.h"
 #include "app/native_bridge.h"
@@ -113,12 +117,29 @@ void SendToHost(const std::string& message, const std::string& title) {
     if (jtitle) env->DeleteLocalRef(jtitle);
 }
 
+// On a phone the engine's log goes to the platform's (logcat, tag "hophome").
+void UsePlatformLog() {
+#ifdef __ANDROID__
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    engine::Log::setSink(
+        [](engine::Log::Level level, const std::string& subsystem, const std::string& message) {
+            const int priority = level == engine::Log::Level::Error     ? ANDROID_LOG_ERROR
+                                 : level == engine::Log::Level::Warning ? ANDROID_LOG_WARN
+                                                                        : ANDROID_LOG_INFO;
+            __android_log_print(priority, "hophome", "%s: %s", subsystem.c_str(), message.c_str());
+        });
+#endif
+}
+
 // The game as the renderer-thread host runs it: the application's events,
 // its files, and its commands going back to the renderer object.
 void InstallApplication() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    UsePlatformLog();
     engine::SurfaceHost::Application app;
     app.launch = [] {
         // The options file goes where the save file goes.
@@ -153,6 +174,7 @@ JNIEXPORT void JNICALL Java_org_hophome_game_GameUtils_nativeSetEnviroment(JNIEn
                                                                            jstring packageName,
                                                                            jstring userId,
                                                                            jstring language) {
+    UsePlatformLog();
     bool failed = false;
     JniText dir(env, storageDir, failed);
     JniText package(env, packageName, failed);
