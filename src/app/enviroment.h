@@ -49,6 +49,11 @@ public:
     bool IsXLargeScreen() const { return xLargeScreen_; }
     float GetScaleX() const { return scaleX_; }
     float GetScaleY() const { return scaleY_; }
+    // Whether the host has a keyboard (the desktop program says so at
+    // start; a phone host never does): the play scene then shows its key
+    // legend and marks the rabbit the keys move.
+    void SetKeyboard(bool keyboard) { keyboard_ = keyboard; }
+    bool HasKeyboard() const { return keyboard_; }
 
 private:
     CEnviroment() = default;
@@ -64,4 +69,5 @@ private:
     bool xLargeScreen_ = false;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
+    bool keyboard_ = false;
 };

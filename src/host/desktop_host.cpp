@@ -146,6 +146,8 @@ bool DesktopHost::Start() {
     const std::string self = storageDir_ + kPackageName + "/";
     const std::string user = UserId(self);
     NativeSetEnviroment(storageDir_.c_str(), kPackageName, user.c_str(), language_.c_str());
+    // The desktop plays with a keyboard, in a window or headless.
+    CEnviroment::Instance()->SetKeyboard(true);
     // The game writes its options file into the engine's writable directory.
     files->setWritablePath(self);
     Crypt::InstallResourceCipher();
@@ -184,8 +186,8 @@ void DesktopHost::OnHostCommand(const std::string& message, const std::string& t
         if (command == "exit") exitRequested_ = true;
         if (command == "review") messages_.emplace_back(2, 0);
     } else if (title == "@download@") {
-        // The payload is address "," path; the desktop has no showcase source
-        // yet, so every download is reported as not done.
+        // The payload is address "," path. Answered after the frame: from the
+        // showcase folder when one is configured, else as not done.
         downloads_.push_back(message.substr(0, message.find(',')));
     }
 }
