@@ -30,17 +30,9 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 [ -d "$resources" ] || { echo "no resource tree $resources"; exit 1; }
 rm -rf "$work" && mkdir -p "$work" || exit 1
 
-# The walk: Play Now, the splash, "Easy", its first level. German, so that a
-# damaged German text sheet or dictionary falls back to the English one.
-cat >"$work/walk.script" <<'EOF'
-wait 0.5
-tap 510 810
-wait 2.1
-tap 400 585
-wait 0.2
-tap 120 980
-wait 1.2
-EOF
+# The walk into the first level, in German, so that a damaged German text
+# sheet or dictionary falls back to the English one.
+cp tests/desktop/walk_to_first_level.script "$work/walk.script" || exit 1
 run_game() {  # resource dir, storage dir, log file
   timeout -s KILL 60 "$hophome" --headless --script "$work/walk.script" --resources "$1" \
     --storage "$2" --language de --verbose >/dev/null 2>"$3"

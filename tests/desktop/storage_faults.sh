@@ -14,18 +14,9 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL ($case): $*"; [ -f "$work/run.log" ] && tail -n 15 "$work/run.log"; exit 1; }
 
-# Play Now, the splash, "Easy", level 1, the swipe that wins it, the result.
-cat >"$work/win.script" <<'SCRIPT'
-wait 0.5
-tap 510 810
-wait 2.1
-tap 400 585
-wait 0.2
-tap 120 980
-wait 1.2
-swipe 460 450 460 300 0.2
-wait 3
-SCRIPT
+# Into the first level, the swipe that wins it, the result.
+{ cat "$(dirname "$0")/walk_to_first_level.script"; printf 'swipe 460 450 460 300 0.2\nwait 3\n'; } \
+  >"$work/win.script" || exit 1
 play() {  # storage dir
   timeout -s KILL 60 "$hophome" --headless --script "$work/win.script" --storage "$1" \
     --verbose >/dev/null 2>"$work/run.log"
