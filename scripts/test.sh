@@ -12,8 +12,10 @@ failed=()
 # leaks should fail a test.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 # The sanitized builds run their own tools (the resource pipeline) while
-# building; leaks are judged by the tests, not by the build steps.
-build() { ASAN_OPTIONS=detect_leaks=0 bash scripts/build.sh "$@"; }
+# building; leaks are judged by the tests, not by the build steps. Every build
+# here treats warnings as errors (scripts/run.sh may have turned that off in
+# build/).
+build() { ASAN_OPTIONS=detect_leaks=0 bash scripts/build.sh "$@" -DHOPHOME_WERROR=ON; }
 
 run_ctest() {  # dir, extra ctest args...
   local dir=$1; shift

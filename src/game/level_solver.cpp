@@ -602,12 +602,12 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
             --t;
             continue;
         }
-        int from = static_cast<int>(p >> 6);
-        const Move& m = nodes[static_cast<size_t>(from)].moves[(p >> 1) & 31u];
+        const int parent = static_cast<int>(p >> 6);
+        const Move& m = nodes[static_cast<size_t>(parent)].moves[(p >> 1) & 31u];
         t -= wolves ? m.steps * cellQ : 0;
         moves.push_back(m);
         startQuanta.push_back(t);
-        id = from;
+        id = parent;
     }
     std::reverse(moves.begin(), moves.end());
     std::reverse(startQuanta.begin(), startQuanta.end());

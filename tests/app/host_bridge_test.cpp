@@ -165,7 +165,7 @@ TEST(HostSenders, AdvertsAndAnalyticsTravelUnderTheirTags) {
     EXPECT_EQ(host.calls, expected);
 }
 
-struct Listener : CMessageNotify {
+struct Listener final : CMessageNotify {
     bool handles;
     std::vector<int> heard;
     CMessageNotify* leaveOnCall = nullptr;

@@ -135,12 +135,12 @@ TEST_F(SaveFile, EveryFieldLandsAtItsFileOffsetAndLoadsBack) {
     } table[] = {
         {"version", 0, 1},
         {"magic", 4, 0x93E170A2u},
-        {"progress: radish count", 8 + 12000, 321},
+        {"progress: radish count", 8 + 12000, 291},
         {"progress: uncatched by wolf", 8 + 12080, 12},
         {"statistics: prompt count", 13116, 1},
         {"statistics: play time", 13120, 2000},
     };
-    store()->GameData_.SetRadishCount(321);
+    store()->GameData_.SetRadishCount(291);
     store()->GameData_.AddUncatchByWolf(12);
     stats().PromptCount_ = 1;
     stats().PlayTime_ = 2000;
@@ -157,7 +157,7 @@ TEST_F(SaveFile, EveryFieldLandsAtItsFileOffsetAndLoadsBack) {
     store()->Reset();
     stats().Clear();
     ASSERT_TRUE(store()->Load());
-    EXPECT_EQ(store()->GameData_.GetRadishCount(), 321);
+    EXPECT_EQ(store()->GameData_.GetRadishCount(), 291);
     EXPECT_EQ(store()->GameData_.GetUncatchByWolf(), 12);
     EXPECT_EQ(stats().PromptCount_, 1);
     EXPECT_EQ(stats().PlayTime_, 2000);
