@@ -39,7 +39,8 @@ const char kUsage[] =
     "       hophome --demo [--headless ...]   the engine's demo scene instead of the game\n"
     "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n"
     "  --renderer R         sdl (SDL's renderer, the default) or gles2 (the phone's: OpenGL\n"
-    "                       ES 2 in the window, or in an offscreen EGL surface headless)\n";
+    "                       ES 2 in the window, or in an offscreen EGL surface headless)\n"
+    "  --resources DIR      read the game's resources from DIR instead of the built tree\n";
 
 struct Options {
     bool headless = false;
@@ -50,6 +51,7 @@ struct Options {
     bool demo = false;
     bool level = false;
     bool gles2 = false;
+    std::string resources;  // --resources DIR: the resource tree instead of the built one
     LevelLaunch launch;
     DesktopHostOptions host;
 };
@@ -116,6 +118,10 @@ int parse(int argc, char** argv, Options* o) {
                 return 2;
             }
             o->level = true;
+        } else if (a == "--resources") {
+            const char* v = value("a folder");
+            if (!v) return 2;
+            o->resources = v;
         } else if (a == "--headless") {
             o->headless = true;
         } else if (a == "--script") {
@@ -162,11 +168,13 @@ int parse(int argc, char** argv, Options* o) {
     return 0;
 }
 
-void setUpFiles() {
+void setUpFiles(const Options& o) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({});
+    if (!o.resources.empty()) files->addSearchPath(o.resources);
 #ifdef HOPHOME_RESOURCES_PATH
-    files->addSearchPath(HOPHOME_RESOURCES_PATH);
+    else
+        files->addSearchPath(HOPHOME_RESOURCES_PATH);
 #endif
 #ifdef HOPHOME_DEMO_PATH
     files->addSearchPath(HOPHOME_DEMO_PATH);
@@ -298,6 +306,6 @@ int hophome_desktop_main(int argc, char** argv) {
     const int bad = parse(argc, argv, &o);
     if (bad < 0) return 0;
     if (bad > 0) return bad;
-    setUpFiles();
+    setUpFiles(o);
     return o.headless ? runHeadless(o) : runWindow(o);
 }
