@@ -7,10 +7,14 @@
 namespace {
 
 const char kUsage[] =
-    "usage: hophome [--window WxH] [--no-vsync] [--frames N] [--level MODE:LEVEL]\n"
+    "usage: hophome [--window WxH] [--no-vsync] [--frames N] [--level MODE:LEVEL] [--renderer R]\n"
     "       hophome --headless [--script FILE] [--window WxH] [--frames N] [--level MODE:LEVEL]\n"
+    "               [--renderer R]\n"
     "       hophome --demo [--headless ...]   the engine's demo scene instead of the game\n"
-    "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n";
+    "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n"
+    "  --renderer R         sdl (SDL's renderer, the default) or gles2 (the phone's: OpenGL\n"
+    "                       ES 2 in the window, or in an offscreen EGL surface headless)\n"
+    "  --resources DIR      read the game's resources from DIR instead of the built tree\n";
 
 // A decimal whole number from text up to stop (or the end, for 0) within
 // [low, high]; false for anything else, overflow included. *rest: at stop.
@@ -66,6 +70,10 @@ int ParseCommandLine(int argc, char** argv, DesktopOptions* o, std::string* mess
             std::string error;
             if (!ParseLevelLaunch(v, &o->launch, &error)) return refuse(error, false);
             o->level = true;
+        } else if (a == "--resources") {
+            const char* v = value();
+            if (!v) return refuse(a + " needs a folder", false);
+            o->resources = v;
         } else if (a == "--headless") {
             o->headless = true;
         } else if (a == "--script") {
@@ -85,6 +93,13 @@ int ParseCommandLine(int argc, char** argv, DesktopOptions* o, std::string* mess
                 return refuse("bad frame count '" + std::string(v) + "' (1 to " +
                                   std::to_string(DesktopOptions::kMaxFrames) + ")",
                               false);
+        } else if (a == "--renderer") {
+            const char* v = value();
+            if (!v) return refuse(a + " needs sdl or gles2", false);
+            const std::string r = v;
+            if (r != "sdl" && r != "gles2")
+                return refuse("unknown renderer '" + r + "' (sdl or gles2)", false);
+            o->gles2 = r == "gles2";
         } else if (a == "--no-vsync") {
             o->vsync = false;
         } else {

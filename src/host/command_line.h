@@ -19,6 +19,8 @@ struct DesktopOptions {
     bool vsync = true;
     bool demo = false;
     bool level = false;
+    bool gles2 = false;     // --renderer gles2
+    std::string resources;  // --resources DIR: the resource tree instead of the built one
     LevelLaunch launch;
     DesktopHostOptions host;
 };

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -16,7 +15,9 @@
 #include "engine/core/view.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event_listener.h"
+#include "engine/platform/egl_surface.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/gles_backend.h"
 #include "engine/platform/headless_driver.h"
 #include "engine/platform/offscreen_backend.h"
 #include "engine/platform/script_runner.h"
@@ -29,11 +30,13 @@
 
 namespace {
 
-void setUpFiles() {
+void setUpFiles(const DesktopOptions& o) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({});
+    if (!o.resources.empty()) files->addSearchPath(o.resources);
 #ifdef HOPHOME_RESOURCES_PATH
-    files->addSearchPath(HOPHOME_RESOURCES_PATH);
+    else
+        files->addSearchPath(HOPHOME_RESOURCES_PATH);
 #endif
 #ifdef HOPHOME_DEMO_PATH
     files->addSearchPath(HOPHOME_DEMO_PATH);
@@ -67,7 +70,21 @@ int runHeadless(const DesktopOptions& o) {
         std::unique_ptr<engine::AudioBackend>(new engine::RecordingAudioBackend()));
     const engine::Size size(o.width > 0 ? static_cast<float>(o.width) : 800.0f,
                             o.height > 0 ? static_cast<float>(o.height) : 1280.0f);
-    engine::OffscreenBackend backend(size);
+    // The phone's renderer draws into an offscreen EGL surface; SDL's into a
+    // software surface.
+    engine::EglSurface egl;
+    std::unique_ptr<engine::Backend> owned;
+    if (o.gles2) {
+        std::string error;
+        if (!egl.open(static_cast<int>(size.width), static_cast<int>(size.height), &error)) {
+            std::fprintf(stderr, "hophome: no offscreen OpenGL ES 2 surface: %s\n", error.c_str());
+            return 1;
+        }
+        owned.reset(new engine::GlesBackend(size, true));
+    } else {
+        owned.reset(new engine::OffscreenBackend(size));
+    }
+    engine::Backend& backend = *owned;
     if (!backend.open()) {
         std::fprintf(stderr, "hophome: cannot open the offscreen surface\n");
         return 1;
@@ -100,6 +117,7 @@ int runWindow(const DesktopOptions& o) {
     engine::WindowBackend::Options wo;
     wo.windowSize = engine::Size(static_cast<float>(o.width), static_cast<float>(o.height));
     wo.vsync = o.vsync;
+    wo.gles2 = o.gles2;
     engine::WindowBackend backend(wo);
     if (!backend.open()) {
         std::fprintf(stderr, "hophome: cannot open a window\n");
@@ -152,6 +170,6 @@ int hophome_desktop_main(int argc, char** argv) {
     std::fputs(message.c_str(), bad < 0 ? stdout : stderr);
     if (bad < 0) return 0;
     if (bad > 0) return bad;
-    setUpFiles();
+    setUpFiles(o);
     return o.headless ? runHeadless(o) : runWindow(o);
 }
