@@ -37,7 +37,7 @@ soak_start=$(date +%s)
 results=$(seq 1 "$seeds" | xargs -P "$jobs" -I{} bash -c 'soak_one {}')
 errors=0
 for s in $(seq 1 "$seeds"); do
-  tail -n 2 "$work/soak-$s.txt"
+  grep -h '^soak:\|^  replay:' "$work/soak-$s.txt"
 done
 while read -r rc seed; do
   [ "$rc" -eq 0 ] || errors=$((errors + 1))

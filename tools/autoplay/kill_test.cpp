@@ -160,9 +160,10 @@ bool TempFileLeft(const std::string& savePath) {
 int RunKillTest(const KillTestOptions& o) {
     std::mt19937 random(o.seed);
     std::system(("rm -rf '" + o.work + "' && mkdir -p '" + o.work + "'").c_str());
-    int kills = 0, losses = 0, failures = 0, cycles = 0, saves = 0, launches = 0;
+    int kills = 0, failures = 0, cycles = 0, saves = 0, launches = 0;
     int inLaunch = 0, midSave = 0;
     std::set<int> expected;  // levels reported saved on the current storage
+    std::set<int> lossKills;
     std::string storage, savePath;
     bool fresh = true;
     // Running means, for the kill times: a launch, the way from the launch to
@@ -208,7 +209,9 @@ int RunKillTest(const KillTestOptions& o) {
                     problem = "the launch found no save";
                 else if (!lost.empty())
                     problem = "the launch loaded a save without " + lost;
-                expected.insert(loaded.begin(), loaded.end());
+                // From here on what the game holds is what counts, so each
+                // kill is judged on its own.
+                expected = loaded;
             } else if (line.rfind("saved ", 0) == 0) {
                 expected.insert(std::atoi(line.c_str() + 6));
                 ++saves;
@@ -241,8 +244,9 @@ int RunKillTest(const KillTestOptions& o) {
             }
         }
         if (!problem.empty()) {
-            ++losses;
-            std::fprintf(stderr, "kill test: loss at launch %d: %s\n", launches, problem.c_str());
+            lossKills.insert(kills);
+            std::fprintf(stderr, "kill test: loss at launch %d (after kill %d): %s\n", launches,
+                         kills, problem.c_str());
         }
         if (!killed) continue;
         ++kills;
@@ -253,13 +257,17 @@ int RunKillTest(const KillTestOptions& o) {
             const SaveProbe probe = SaveProbe::Read(savePath);
             std::string lost = probe.loads ? Missing(expected, probe.won) : "";
             if (!probe.loads || !lost.empty()) {
-                ++losses;
+                lossKills.insert(kills);
                 std::fprintf(stderr, "kill test: loss after kill %d: %s\n", kills,
                              probe.loads ? ("the save lacks " + lost).c_str()
                                          : (savePath + " does not load").c_str());
+                expected = probe.won;
             }
         }
     }
+    // A loss is a kill after which a reported level was missing, on disk or
+    // at the next launch.
+    const int losses = static_cast<int>(lossKills.size());
     std::printf(
         "kill test: kills %d (%d during launch, %d inside a save's write), losses %d, "
         "child failures %d, saves seen %d, storages %d, %.0f s\n",

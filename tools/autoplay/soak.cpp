@@ -63,6 +63,8 @@ public:
           session_(StorageDir(), language_) {}
 
     int Run();
+    // The storage directory when the soak made it (to be removed), else empty.
+    std::string TemporaryStorage() const { return removeStorage_ ? storage_ : ""; }
 
 private:
     std::string StorageDir() {
@@ -350,13 +352,21 @@ int Soak::Run() {
             static_cast<unsigned long long>(digest_));
     }
     std::fflush(stdout);
-    if (removeStorage_) std::system(("rm -rf '" + storage_ + "'").c_str());
     return rc;
 }
 
 }  // namespace
 
 int RunSoak(const SoakOptions& options) {
-    Soak soak(options);
-    return soak.Run();
+    std::string removeAfter;
+    int rc = 0;
+    {
+        // The game ends with the session (its last scenes save), before
+        // its storage goes.
+        Soak soak(options);
+        rc = soak.Run();
+        removeAfter = soak.TemporaryStorage();
+    }
+    if (!removeAfter.empty()) std::system(("rm -rf '" + removeAfter + "'").c_str());
+    return rc;
 }
