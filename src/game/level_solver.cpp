@@ -283,17 +283,17 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base)
     const int q = LevelTime::kQuantumFrames;
     const int cellQ = LevelTime::RabbitCellFrames() / q;
     const int need = horizon + cellQ * BoardGrid::kMaxSize + lateQ * kMaxSpreadSwipes + 1;
-    if (danger_ && danger_->horizon == horizon && danger_->lateQ == lateQ &&
-        danger_->length >= need + base)
-        return *danger_;
+    // One set per lateness: the hint alternates a late player's search with
+    // an on-time one, and each keeps its own.
+    std::shared_ptr<Danger>& kept = danger_[lateQ];
+    if (kept && kept->horizon == horizon && kept->length >= need + base) return *kept;
     auto dz = std::make_shared<Danger>();
     dz->horizon = horizon;
     dz->lateQ = lateQ;
     // Later questions come from later frames: grow by doubling, so a long
     // game rebuilds the tables a few times, not at every hint.
     int extra = base;
-    if (base > 0 && danger_ && danger_->length > need)
-        extra = std::max(base, 2 * (danger_->length - need));
+    if (base > 0 && kept && kept->length > need) extra = std::max(base, 2 * (kept->length - need));
     dz->length = need + extra;
     const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
     dz->restQuiet.assign(static_cast<size_t>(cells), true);
@@ -347,14 +347,22 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base)
                 }
             }
         }
-    danger_ = dz;
-    return *danger_;
+    kept = dz;
+    return *kept;
 }
 
 LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames) const {
     const Exploration& ex = graph().stats;
     if (!ex.solvable) return Solution();
     return solveFrom(boardStart(), horizon, pauseFrames, lateFrames, ex.optimum, true);
+}
+
+void LevelSolver::Prepare(int frame, int lateFrames) const {
+    graph();
+    if (board_.wolves.empty()) return;
+    const int q = LevelTime::kQuantumFrames;
+    const int lateQ = (std::max(lateFrames, 0) + q - 1) / q;
+    danger(kDefaultHorizon, lateQ, (std::max(frame, 0) + q - 1) / q);
 }
 
 int LevelSolver::SwipesLeftIgnoringWolves(const Position& from) const {
@@ -382,7 +390,7 @@ std::vector<LevelSolver::Position> LevelSolver::LivePositions() const {
 }
 
 LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestFrames,
-                                             int lateFrames, int horizon) const {
+                                             int lateFrames, int horizon, int budget) const {
     Start start;
     if (!keyOf(from, &start.key) || rabbitCount(start.key) == 0) return Solution();
     const int left = SwipesLeftIgnoringWolves(from);
@@ -395,7 +403,10 @@ LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestF
     start.shift = board_.wolves.empty() ? 0 : start.base * q - frame;
     start.earliest = std::max(1, (earliestFrames - start.shift + q - 1) / q);
     start.cells = from.rabbits;
-    return solveFrom(start, horizon, 0, lateFrames, left, false);
+    start.budget = budget;
+    Solution sol = solveFrom(start, horizon, 0, lateFrames, left, false);
+    sol.lateFrames = board_.wolves.empty() ? 0 : std::max(0, lateFrames);
+    return sol;
 }
 
 LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, int pauseFrames,
@@ -408,13 +419,21 @@ LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, in
     // searches instead of one per extra swipe.
     Solution sol;
     int nodes = 0;
+    Start budgeted = start;
     for (int extra = 0; extra <= kExtraSwipes && cut; extra = fewest ? extra + 1 : extra * 2 + 1) {
-        sol = search(horizon, pauseFrames, lowest + extra, lateFrames, start, &cut);
+        if (start.budget > 0) budgeted.budget = std::max(1, start.budget - nodes);
+        sol = search(horizon, pauseFrames, lowest + extra, lateFrames, budgeted, &cut);
         nodes += sol.nodes;
-        if (sol.solved) break;
+        if (sol.solved || sol.cutShort) break;
     }
     // A search the limit never cut saw everything a larger one would.
-    if (!sol.solved && cut) sol = search(horizon, pauseFrames, 1 << 20, lateFrames, start, &cut);
+    if (!sol.solved && !sol.cutShort && cut) {
+        if (start.budget > 0) budgeted.budget = std::max(1, start.budget - nodes);
+        const int before = nodes;
+        sol = search(horizon, pauseFrames, 1 << 20, lateFrames, budgeted, &cut);
+        nodes = before + sol.nodes;
+        sol.nodes = 0;
+    }
     sol.nodes += nodes;
     return sol;
 }
@@ -506,6 +525,10 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     std::vector<int> active{start};
     int goal = -1, goalTime = -1;
     for (int layer = 0; !active.empty() && goal < 0; ++layer) {
+        if (from.budget > 0 && sol.nodes > from.budget) {
+            sol.cutShort = true;
+            return sol;
+        }
         std::vector<int> next;
         std::vector<std::pair<int, std::vector<int>>> arrivals;
         for (int id : active) {
@@ -623,6 +646,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         }
     }
     sol.steps = toSwipes(moves, startFrames, from);
+    sol.startFrames = startFrames;
     sol.swipes = static_cast<int>(sol.steps.size());
     sol.solved = true;
     return sol;

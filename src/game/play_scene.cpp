@@ -77,6 +77,7 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
     restartButton_ = AddMenuItem("restart", [this](engine::Ref* s) { OnRestart(s); }, {600, 1170});
     hintButton_ = AddMenuItem("hint", [this](engine::Ref* s) { OnHint(s); }, {715, 150});
     CGData::Instance()->SetHintUsed(false);
+    if (board_) board_->PrepareHint();
 
     AddSprite("STAGE", {360, 1170});
     numberLabel(round + 1, {470, 1170});
