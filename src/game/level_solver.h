@@ -120,6 +120,7 @@ private:
         uint8_t dir;
         uint8_t steps;  // cells run
         bool trap;      // the run ends in a trap (not a move of the graph)
+        int toWin;      // wolf-free swipes left after it (-1: none); set by the search
     };
     // Position keys pack cells into high bits; mix them before bucketing.
     struct KeyHash {
@@ -176,6 +177,7 @@ private:
 
     const LevelBoard& board_;
     mutable std::map<int, std::shared_ptr<Danger>> danger_;  // the last tables, by lateness
+    mutable std::unordered_map<uint64_t, std::vector<Move>, KeyHash> movesKnown_;
     mutable bool haveGraph_ = false;
     mutable Graph graph_;
 };

@@ -148,7 +148,9 @@ TEST_F(PlayHelpTest, FollowingTheHintsWinsShippedLevelsWithAndWithoutWolves) {
         EXPECT_GE(followed, 1);
         ASSERT_FALSE(ends.codes.empty());
         EXPECT_EQ(ends.codes[0], l.round == 24 ? 8 : 11);  // Crazy 25: the stage clear
-        if (l.round != 24) EXPECT_EQ(ends.args[0], REASON_HOME);
+        if (l.round != 24) {
+            EXPECT_EQ(ends.args[0], REASON_HOME);
+        }
         EXPECT_TRUE(CGData::Instance()->GetGameRecord().homed);
         EXPECT_TRUE(CGData::Instance()->GetHintUsed());
         engine::Director::getInstance()->endAllScenes();
@@ -158,9 +160,7 @@ TEST_F(PlayHelpTest, FollowingTheHintsWinsShippedLevelsWithAndWithoutWolves) {
 TEST_F(PlayHelpTest, TheHintsLinesWinForAPlayerWhoIsLate) {
     // Every swipe 0.3 s after the finger starts: where the level has a line
     // for the level tools' late player (0.4 s each swipe), the hint shows one.
-    const struct {
-        int mode, round;
-    } levels[] = {{1, 6}, {2, 5}};
+    const struct { int mode, round; } levels[] = {{1, 6}, {2, 5}};
     for (const auto& l : levels) {
         SCOPED_TRACE(testing::Message() << LevelReader::ModeName(l.mode) << " " << l.round + 1);
         CPlayScene* play = Start(l.mode, l.round);

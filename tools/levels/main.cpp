@@ -12,8 +12,8 @@
 
 #include "data/ini.h"
 #include "game/hint_probe.h"
-#include "game/level_hint.h"
 #include "game/level_check.h"
+#include "game/level_hint.h"
 #include "generator.h"
 #include "render.h"
 
