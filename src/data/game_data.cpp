@@ -1,13 +1,23 @@
 #include "data/game_data.h"
 
 #include <cassert>
+#include <climits>
 #include <cstring>
 #include <string>
 
+#include "data/byte_order.h"
+#include "data/fund.h"
 #include "data/ini.h"
 #include "data/stream_proxy.h"
 
 namespace {
+
+// Three radishes a level at most.
+constexpr int kMaxRadishes = 3 * Globaldef::kModeCount * Globaldef::kLevelCount;
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Offsets inside the stored block.
 constexpr int kBestTimeAt = 0;
@@ -29,17 +39,11 @@ constexpr int kReservedDAt = 12084;
 static_assert(kReservedDAt + 1024 == CGameData::kBlockSize, "block size");
 
 void put32(unsigned char* p, int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u);
-    p[1] = static_cast<unsigned char>(u >> 8);
-    p[2] = static_cast<unsigned char>(u >> 16);
-    p[3] = static_cast<unsigned char>(u >> 24);
+    ByteOrder::Store32LE(p, static_cast<uint32_t>(v));
 }
 
 int32_t get32(const unsigned char* p) {
-    uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(u);
+    return static_cast<int32_t>(ByteOrder::Load32LE(p));
 }
 
 // A stored flag counts as set when its lowest bit is.
@@ -138,7 +142,23 @@ void CGameData::SetToolCountByType(TOOL_TYPE type, int count) {
 
 void CGameData::AddToolCountByType(TOOL_TYPE type, int delta) {
     assert(type >= 0 && type < kToolTypeCount);
-    toolCounts_[type] += delta;
+    toolCounts_[type] = fund::SaturatingAdd(toolCounts_[type], delta);
+}
+
+void CGameData::KeepInRange() {
+    for (int m = 0; m < kModes; ++m)
+        for (int l = 0; l < kLevels; ++l) {
+            levelState_[m][l] = Clamp(levelState_[m][l], -1, 3);
+            GameRecord& r = records_[m][l];
+            r.steps = Clamp(r.steps, 0, INT_MAX);
+            r.time = Clamp(r.time, 0, INT_MAX);
+        }
+    radishCount_ = Clamp(radishCount_, 0, kMaxRadishes);
+    uncatchByWolf_ = Clamp(uncatchByWolf_, 0, INT_MAX);
+}
+
+void CGameData::AddUncatchByWolf(int n) {
+    uncatchByWolf_ = fund::SaturatingAdd(uncatchByWolf_, n);
 }
 
 int CGameData::GetNextRound(int mode) const {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/atomic_file.h"
+#include "data/byte_order.h"
 #include "data/file_stream.h"
 #include "data/host_link.h"
 #include "data/stream_proxy.h"
@@ -15,18 +16,6 @@
 #include "engine/platform/file_utils.h"
 
 namespace {
-
-void put32(unsigned char* p, uint32_t u) {
-    p[0] = static_cast<unsigned char>(u);
-    p[1] = static_cast<unsigned char>(u >> 8);
-    p[2] = static_cast<unsigned char>(u >> 16);
-    p[3] = static_cast<unsigned char>(u >> 24);
-}
-
-uint32_t get32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 constexpr int kFirstPromptTime = 1800;   // 30 minutes of play
 constexpr int kLaterPromptTime = 10800;  // 3 hours of play
@@ -43,8 +32,8 @@ CGStorageData::SaveFailedHandler g_saveFailed;
 
 OStreamProxy& operator<<(OStreamProxy& out, const CVersion& version) {
     unsigned char block[CVersion::kBlockSize];
-    put32(block, static_cast<uint32_t>(version.version));
-    put32(block + 4, version.magic);
+    ByteOrder::Store32LE(block, static_cast<uint32_t>(version.version));
+    ByteOrder::Store32LE(block + 4, version.magic);
     out.Write(block, CVersion::kBlockSize);
     return out;
 }
@@ -52,11 +41,11 @@ OStreamProxy& operator<<(OStreamProxy& out, const CVersion& version) {
 IStreamProxy& operator>>(IStreamProxy& in, CVersion& version) {
     if (!in.GetState()) return in;
     unsigned char block[CVersion::kBlockSize];
-    put32(block, static_cast<uint32_t>(version.version));
-    put32(block + 4, version.magic);
+    ByteOrder::Store32LE(block, static_cast<uint32_t>(version.version));
+    ByteOrder::Store32LE(block + 4, version.magic);
     const int got = in.Read(block, CVersion::kBlockSize);
-    version.version = static_cast<int32_t>(get32(block));
-    version.magic = get32(block + 4);
+    version.version = static_cast<int32_t>(ByteOrder::Load32LE(block));
+    version.magic = ByteOrder::Load32LE(block + 4);
     if (got != CVersion::kBlockSize || !version.Check()) in.SetState(false);
     return in;
 }
@@ -65,6 +54,12 @@ IStreamProxy& operator>>(IStreamProxy& in, CVersion& version) {
 
 CStatistics::CStatistics() {
     std::memset(reserved_, 0, sizeof reserved_);
+}
+
+void CStatistics::KeepInRange() {
+    if (PromptCount_ < 0) PromptCount_ = 0;
+    if (PromptCount_ > kNeverPrompt) PromptCount_ = kNeverPrompt;
+    if (PlayTime_ < 0) PlayTime_ = 0;
 }
 
 void CStatistics::Clear() {
@@ -96,8 +91,8 @@ void CStatistics::NeverPromptReview() {
 }
 
 void CStatistics::WriteBlock(unsigned char* out) const {
-    put32(out, static_cast<uint32_t>(PromptCount_));
-    put32(out + 4, static_cast<uint32_t>(PlayTime_));
+    ByteOrder::Store32LE(out, static_cast<uint32_t>(PromptCount_));
+    ByteOrder::Store32LE(out + 4, static_cast<uint32_t>(PlayTime_));
     std::memcpy(out + 8, reserved_, sizeof reserved_);
 }
 
@@ -107,8 +102,8 @@ void CStatistics::ReadBlock(const unsigned char* in, int n) {
     unsigned char block[kBlockSize];
     WriteBlock(block);
     std::memcpy(block, in, static_cast<size_t>(n));
-    PromptCount_ = static_cast<int32_t>(get32(block));
-    PlayTime_ = static_cast<int32_t>(get32(block + 4));
+    PromptCount_ = static_cast<int32_t>(ByteOrder::Load32LE(block));
+    PlayTime_ = static_cast<int32_t>(ByteOrder::Load32LE(block + 4));
     std::memcpy(reserved_, block + 8, sizeof reserved_);
 }
 
@@ -137,6 +132,7 @@ CGStorageData* CGStorageData::Instance() {
 
 void CGStorageData::SetFileName(const char* path) {
     fileName_ = path ? path : "";
+    moveAside_ = false;
 }
 
 bool CGStorageData::Load() {
@@ -160,15 +156,15 @@ bool CGStorageData::Load() {
     std::string why = "not a regular file";
     if (regular) {
         const bool foreign = bytes.size() < static_cast<size_t>(CVersion::kBlockSize) ||
-                             get32(bytes.data() + 4) != CVersion::kMagic;
-        why = foreign ? "not a save file" : "cut short at " + std::to_string(bytes.size()) +
-                                                " of " + std::to_string(kFileSize) + " bytes";
+                             ByteOrder::Load32LE(bytes.data() + 4) != CVersion::kMagic;
+        why = foreign ? "not a save file"
+                      : "cut short at " + std::to_string(bytes.size()) + " of " +
+                            std::to_string(kFileSize) + " bytes";
         moveAside_ = true;
     }
-    engine::Log::error("data", "cannot read " + fileName_ + ": " + why +
-                                   "; progress starts afresh" +
-                                   (regular ? " and the file is kept as " + fileName_ + ".bad"
-                                            : ""));
+    engine::Log::error("data",
+                       "cannot read " + fileName_ + ": " + why + "; progress starts afresh" +
+                           (regular ? " and the file is kept as " + fileName_ + ".bad" : ""));
     return false;
 }
 
@@ -176,6 +172,10 @@ bool CGStorageData::Load(MemoryStream& stream) {
     IStreamProxy in(stream);
     CVersion version;
     in >> version >> GameData_ >> Statistics_;
+    // What the file brings is trusted only as far as play can reach: a
+    // damaged or edited file must not hold totals that overflow when added to.
+    GameData_.KeepInRange();
+    Statistics_.KeepInRange();
     if (in.GetState()) return true;
     // A file cut inside the progress block must not leave it half-loaded.
     Reset();

@@ -31,13 +31,7 @@ const char* const kRoadblocks[] = {"stone1.png", "stone2.png", "treestump.png", 
 }  // namespace
 
 GameLayer* GameLayer::create() {
-    GameLayer* layer = new GameLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleased(new GameLayer(), [&](GameLayer* layer) { return layer->init(); });
 }
 
 GameLayer::GameLayer() {

@@ -618,29 +618,29 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                 }
                 // The moments of the frontier the swipe may start on, and
                 // where they arrive, a word of them at a time.
-                Bits& start = startAt;
-                start.w = frontier.w;
-                for (size_t w = 0; w < start.w.size(); ++w) {
-                    if (wolves) start.w[w] &= ~unsafe.w[w];
+                Bits& opens = startAt;
+                opens.w = frontier.w;
+                for (size_t w = 0; w < opens.w.size(); ++w) {
+                    if (wolves) opens.w[w] &= ~unsafe.w[w];
                     const int lo = static_cast<int>(w * 64);
                     if (wolves && lo < from.earliest)
-                        start.w[w] &= from.earliest - lo >= 64
+                        opens.w[w] &= from.earliest - lo >= 64
                                           ? 0
                                           : ~((uint64_t(1) << (from.earliest - lo)) - 1);
                 }
                 if (!wolves) {
                     // One moment is all there is: the first.
-                    for (size_t w = 0; w < start.w.size(); ++w)
-                        if (start.w[w]) {
-                            start.w[w] &= ~start.w[w] + 1;
-                            for (size_t v = w + 1; v < start.w.size(); ++v) start.w[v] = 0;
+                    for (size_t w = 0; w < opens.w.size(); ++w)
+                        if (opens.w[w]) {
+                            opens.w[w] &= ~opens.w[w] + 1;
+                            for (size_t v = w + 1; v < opens.w.size(); ++v) opens.w[v] = 0;
                             break;
                         }
                 }
-                if (!start.any()) continue;
+                if (!opens.any()) continue;
                 const int to = nodeOf(m.to);
                 Node& dst = nodes[static_cast<size_t>(to)];
-                arrive.assignShiftedUp(start, dur);
+                arrive.assignShiftedUp(opens, dur);
                 arrive.clearFrom(horizon);
                 std::vector<int> fresh;
                 for (size_t w = 0; w < arrive.w.size(); ++w) {
@@ -691,12 +691,12 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
             --t;
             continue;
         }
-        int from = static_cast<int>(p >> 6);
-        const Move& m = (*nodes[static_cast<size_t>(from)].moves)[(p >> 1) & 31u];
+        const int prev = static_cast<int>(p >> 6);
+        const Move& m = (*nodes[static_cast<size_t>(prev)].moves)[(p >> 1) & 31u];
         t -= wolves ? m.steps * cellQ : 0;
         moves.push_back(m);
         startQuanta.push_back(t);
-        id = from;
+        id = prev;
     }
     std::reverse(moves.begin(), moves.end());
     std::reverse(startQuanta.begin(), startQuanta.end());

@@ -1,5 +1,7 @@
 #include "game/play_scene.h"
 
+#include <algorithm>
+
 #include "app/enviroment.h"
 #include "app/gdata.h"
 #include "data/storage_data.h"
@@ -22,6 +24,9 @@ constexpr int kClock = 1;
 constexpr int kLastRound = LevelReader::kLevelsPerMode - 1;
 constexpr float kBoardBottom = 260.0f;  // design units
 constexpr float kRadishScale = 0.8f;
+// The clock's place ends where "BEST" begins: three digits fit, a fourth runs
+// into it. The clock stops there on screen; the record keeps the real time.
+constexpr int kMaxShownTime = 999;  // seconds
 constexpr float kTextWidth = 540.0f;     // design units: the message line, clear of the hint
 constexpr float kMessageSeconds = 4.0f;  // a message stays this long, then fades
 constexpr float kTargetsSeconds = 2.5f;  // the targets at the start
@@ -257,7 +262,7 @@ void CPlayScene::onTouchEnded(engine::Touch* touch, engine::Event* event) {
 void CPlayScene::onTime(int id) {
     if (id != kClock || !board_) return;
     time_ += tick_;
-    timeLabel_->SetVal(GetTime());
+    timeLabel_->SetVal(std::min(GetTime(), kMaxShownTime));
     if (board_->GetMoveStep() != movesShown_) {
         movesShown_ = board_->GetMoveStep();
         movesLabel_->SetVal(movesShown_);

@@ -3,6 +3,8 @@
 // the phone host's part through DesktopHost.
 #include "host/desktop_main.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,9 @@
 #include "engine/core/view.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event_listener.h"
+#include "engine/platform/egl_surface.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/gles_backend.h"
 #include "engine/platform/headless_driver.h"
 #include "engine/platform/offscreen_backend.h"
 #include "engine/platform/script_runner.h"
@@ -29,10 +33,14 @@
 namespace {
 
 const char kUsage[] =
-    "usage: hophome [--window WxH] [--no-vsync] [--frames N] [--level MODE:LEVEL]\n"
+    "usage: hophome [--window WxH] [--no-vsync] [--frames N] [--level MODE:LEVEL] [--renderer R]\n"
     "       hophome --headless [--script FILE] [--window WxH] [--frames N] [--level MODE:LEVEL]\n"
+    "               [--renderer R]\n"
     "       hophome --demo [--headless ...]   the engine's demo scene instead of the game\n"
-    "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n";
+    "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n"
+    "  --renderer R         sdl (SDL's renderer, the default) or gles2 (the phone's: OpenGL\n"
+    "                       ES 2 in the window, or in an offscreen EGL surface headless)\n"
+    "  --resources DIR      read the game's resources from DIR instead of the built tree\n";
 
 struct Options {
     bool headless = false;
@@ -42,15 +50,39 @@ struct Options {
     bool vsync = true;
     bool demo = false;
     bool level = false;
+    bool gles2 = false;
+    std::string resources;  // --resources DIR: the resource tree instead of the built one
     LevelLaunch launch;
     DesktopHostOptions host;
 };
 
+// The most frames a run may ask for: 10 million frames are 46 hours of game time.
+constexpr long kMaxFrames = 10000000;
+
+// A decimal whole number from text up to stop (or the end, for 0) within
+// [low, high]; false for anything else, overflow included. *rest: at stop.
+bool parseWhole(const char* text, char stop, long low, long high, long* out, const char** rest) {
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno == ERANGE || v < low || v > high) return false;
+    if (stop ? *end != stop : *end != '\0') return false;
+    *out = v;
+    if (rest) *rest = end;
+    return true;
+}
+
 bool parseSize(const char* text, int* w, int* h) {
-    char x = 0;
-    char tail = 0;
-    return std::sscanf(text, "%d%c%d%c", w, &x, h, &tail) == 3 && (x == 'x' || x == 'X') &&
-           *w > 0 && *h > 0 && *w <= 16384 && *h <= 16384;
+    long width = 0, height = 0;
+    const char* rest = nullptr;
+    if (!parseWhole(text, 'x', 1, 16384, &width, &rest) &&
+        !parseWhole(text, 'X', 1, 16384, &width, &rest))
+        return false;
+    if (!parseWhole(rest + 1, 0, 1, 16384, &height, nullptr)) return false;
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return true;
 }
 
 // Returns 0 when the options are good, else the exit code (after a message).
@@ -86,6 +118,10 @@ int parse(int argc, char** argv, Options* o) {
                 return 2;
             }
             o->level = true;
+        } else if (a == "--resources") {
+            const char* v = value("a folder");
+            if (!v) return 2;
+            o->resources = v;
         } else if (a == "--headless") {
             o->headless = true;
         } else if (a == "--script") {
@@ -103,12 +139,20 @@ int parse(int argc, char** argv, Options* o) {
         } else if (a == "--frames") {
             const char* v = value("a count");
             if (!v) return 2;
-            char* end = nullptr;
-            o->frames = std::strtol(v, &end, 10);
-            if (*end || o->frames <= 0) {
-                std::fprintf(stderr, "hophome: bad frame count '%s'\n%s", v, kUsage);
+            if (!parseWhole(v, 0, 1, kMaxFrames, &o->frames, nullptr)) {
+                std::fprintf(stderr, "hophome: bad frame count '%s' (1 to %ld)\n%s", v, kMaxFrames,
+                             kUsage);
                 return 2;
             }
+        } else if (a == "--renderer") {
+            const char* v = value("sdl or gles2");
+            if (!v) return 2;
+            if (std::strcmp(v, "sdl") != 0 && std::strcmp(v, "gles2") != 0) {
+                std::fprintf(stderr, "hophome: unknown renderer '%s' (sdl or gles2)\n%s", v,
+                             kUsage);
+                return 2;
+            }
+            o->gles2 = std::strcmp(v, "gles2") == 0;
         } else if (a == "--no-vsync") {
             o->vsync = false;
         } else {
@@ -124,11 +168,13 @@ int parse(int argc, char** argv, Options* o) {
     return 0;
 }
 
-void setUpFiles() {
+void setUpFiles(const Options& o) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({});
+    if (!o.resources.empty()) files->addSearchPath(o.resources);
 #ifdef HOPHOME_RESOURCES_PATH
-    files->addSearchPath(HOPHOME_RESOURCES_PATH);
+    else
+        files->addSearchPath(HOPHOME_RESOURCES_PATH);
 #endif
 #ifdef HOPHOME_DEMO_PATH
     files->addSearchPath(HOPHOME_DEMO_PATH);
@@ -162,7 +208,21 @@ int runHeadless(const Options& o) {
         std::unique_ptr<engine::AudioBackend>(new engine::RecordingAudioBackend()));
     const engine::Size size(o.width > 0 ? static_cast<float>(o.width) : 800.0f,
                             o.height > 0 ? static_cast<float>(o.height) : 1280.0f);
-    engine::OffscreenBackend backend(size);
+    // The phone's renderer draws into an offscreen EGL surface; SDL's into a
+    // software surface.
+    engine::EglSurface egl;
+    std::unique_ptr<engine::Backend> owned;
+    if (o.gles2) {
+        std::string error;
+        if (!egl.open(static_cast<int>(size.width), static_cast<int>(size.height), &error)) {
+            std::fprintf(stderr, "hophome: no offscreen OpenGL ES 2 surface: %s\n", error.c_str());
+            return 1;
+        }
+        owned.reset(new engine::GlesBackend(size, true));
+    } else {
+        owned.reset(new engine::OffscreenBackend(size));
+    }
+    engine::Backend& backend = *owned;
     if (!backend.open()) {
         std::fprintf(stderr, "hophome: cannot open the offscreen surface\n");
         return 1;
@@ -195,6 +255,7 @@ int runWindow(const Options& o) {
     engine::WindowBackend::Options wo;
     wo.windowSize = engine::Size(static_cast<float>(o.width), static_cast<float>(o.height));
     wo.vsync = o.vsync;
+    wo.gles2 = o.gles2;
     engine::WindowBackend backend(wo);
     if (!backend.open()) {
         std::fprintf(stderr, "hophome: cannot open a window\n");
@@ -245,6 +306,6 @@ int hophome_desktop_main(int argc, char** argv) {
     const int bad = parse(argc, argv, &o);
     if (bad < 0) return 0;
     if (bad > 0) return bad;
-    setUpFiles();
+    setUpFiles(o);
     return o.headless ? runHeadless(o) : runWindow(o);
 }

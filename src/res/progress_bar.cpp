@@ -3,13 +3,8 @@
 #include "res/frame_mgr.h"
 
 CProgressBar* CProgressBar::Create(const std::string& name, int max) {
-    auto* bar = new CProgressBar(max);
-    if (!bar->initBar(name)) {
-        bar->release();
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return engine::autoreleased(new CProgressBar(max),
+                                [&](CProgressBar* bar) { return bar->initBar(name); });
 }
 
 CProgressBar::CProgressBar(int max) : maximum_(max), scale_(max) {}
@@ -31,6 +26,13 @@ bool CProgressBar::initBar(const std::string& name) {
     }
     SetVal(0);
     return true;
+}
+
+void CProgressBar::SetMax(int max) {
+    if (max == maximum_) return;
+    maximum_ = max;
+    scale_ = max;
+    SetVal(value_, true);
 }
 
 void CProgressBar::FillRect(engine::SpriteFrame* frame) {

@@ -29,7 +29,7 @@ namespace {
 const std::string kResources = std::string(HOPHOME_BINARY_DIR) + "/Resources/";
 using Key = engine::EventKeyboard::KeyCode;
 
-struct Ends : CSceneCallBack {
+struct Ends final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode c, int a) override {
         codes.push_back(static_cast<int>(c));
         args.push_back(a);

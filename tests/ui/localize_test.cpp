@@ -49,6 +49,20 @@ protected:
         for (const char* l : {"en", "de", "ja", "xx"}) ::unlink((dir + l + ".xml.cpt").c_str());
         ::rmdir(dir.c_str());
     }
+    // Only this suite's dictionaries are found while a test runs (other suites
+    // of the program add the shipped tree, which has a French one); the
+    // search paths come back afterwards.
+    void SetUp() override {
+        saved_ = engine::FileUtils::getInstance()->getSearchPaths();
+        engine::FileUtils::getInstance()->setSearchPaths({dir});
+    }
+    // The paths, the environment and the dictionary as they were: the scenes
+    // of later tests draw with the shipped language's font.
+    void TearDown() override {
+        engine::FileUtils::getInstance()->setSearchPaths(saved_);
+        *CEnviroment::Instance() = environment_;
+        CLocalize::Instance()->Reload();
+    }
     static CLocalize* Load(const char* language) {
         CEnviroment::Instance()->Init("", "loc.test", "u", "loc.test", language);
         ::rmdir("loc.test");
@@ -56,6 +70,8 @@ protected:
         return CLocalize::Instance();
     }
     static std::string dir;
+    std::vector<std::string> saved_;
+    const CEnviroment environment_ = *CEnviroment::Instance();
 };
 std::string Localize::dir;
 

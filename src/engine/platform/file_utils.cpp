@@ -103,54 +103,71 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return isDirectoryExist(path);
 }
 
-std::vector<unsigned char> FileUtils::readRegularFile(const std::string& name, size_t limit,
-                                                      bool refuseLonger) const {
-    std::vector<unsigned char> bytes;
-    const std::string path = fullPathForFilename(name);
-    if (path.empty()) {
-        Log::info("files", "no file " + name);
-        return bytes;
-    }
-    auto refuse = [&](const std::string& why) {
-        Log::error("files", "refused " + path + ": " + why);
-        return std::vector<unsigned char>();
+bool FileUtils::readFile(const std::string& path, size_t limit, bool refuseLonger,
+                         std::vector<unsigned char>* out, std::string* why) {
+    out->clear();
+    auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
     };
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            Log::info("files", "no file " + path);
-            return bytes;
-        }
-        return refuse(std::strerror(errno));
-    }
+    if (fd < 0) return fail(errno == ENOENT ? "no such file" : std::strerror(errno));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refuse("not a regular file");
+        return fail("not a regular file");
     }
     const size_t size = static_cast<size_t>(st.st_size);
     if (refuseLonger && size > limit) {
         ::close(fd);
-        return refuse("larger than " + std::to_string(limit) + " bytes (" + std::to_string(size) +
-                      ")");
+        return fail("larger than " + std::to_string(limit) + " bytes (" + std::to_string(size) +
+                    ")");
     }
     const size_t want = size < limit ? size : limit;
-    bytes.resize(want);
+    out->resize(want);
     size_t got = 0;
-    bool failed = false;
+    int readErrno = 0;
     while (got < want) {
-        const ssize_t n = ::read(fd, bytes.data() + got, want - got);
+        const ssize_t n = ::read(fd, out->data() + got, want - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
+        if (n < 0) readErrno = errno;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
-    const int readErrno = errno;
     ::close(fd);
-    if (failed) return refuse(std::strerror(readErrno));
+    if (readErrno != 0) {
+        out->clear();
+        return fail(std::strerror(readErrno));
+    }
     // A file that shrank while it was read keeps what was there.
-    bytes.resize(got);
+    out->resize(got);
+    return true;
+}
+
+std::vector<unsigned char> FileUtils::readRegularFile(const std::string& name, size_t limit,
+                                                      bool refuseLonger) const {
+    std::vector<unsigned char> bytes;
+    if (name.empty()) return bytes;
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        // A relative name is a resource the build should have shipped; an
+        // absolute one is stored state, often not there yet.
+        if (isAbsolutePath(name))
+            Log::info("files", "no file " + name);
+        else
+            Log::warning("files", "no resource " + name + " in the search paths");
+        return bytes;
+    }
+    std::string why;
+    if (readFile(path, limit, refuseLonger, &bytes, &why)) {
+        Log::info("files", "read " + path);
+        return bytes;
+    }
+    if (why == "no such file")
+        Log::info("files", "no file " + path);
+    else
+        Log::error("files", "refused " + path + ": " + why);
     return bytes;
 }
 

@@ -64,6 +64,13 @@ public:
     // content filter is applied.
     std::vector<unsigned char> getFileHead(const std::string& name, size_t maxBytes) const;
 
+    // The one whole-file reader under the others: reads the file at path
+    // (used as given) when it is a regular file of at most limit bytes, checked
+    // on the descriptor opened without blocking. False with the reason in why
+    // otherwise ("no such file" for a missing one); logs nothing.
+    static bool readFile(const std::string& path, size_t limit, bool refuseLonger,
+                         std::vector<unsigned char>* out, std::string* why);
+
     // The largest file getDataFromFile reads (packages, documents, pictures,
     // sounds, fonts); set by the build (HOPHOME_MAX_FILE_BYTES).
     static const size_t kMaxFileBytes;
