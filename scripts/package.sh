@@ -43,7 +43,7 @@ appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/org.hophome.
   status=1
 desktop-file-validate "$root"/usr/share/applications/org.hophome.game.desktop || status=1
 # The packaged program from a working directory that is not the build's.
-(cd "$root" && SDL_AUDIODRIVER=dummy "$root"/usr/bin/hophome --headless --frames 240 \
+(cd "$root" && SDL_AUDIODRIVER=dummy "$root"/usr/games/hophome --headless --frames 240 \
    --storage "$root/storage") || { echo "the packaged program did not start"; status=1; }
 grep -q "answer download" "$root"/storage/org.hophome.game/host.log ||
   { echo "the packaged program did not run its start-up"; status=1; }

@@ -202,7 +202,7 @@ int parse(int argc, char** argv, Options* o) {
     return 0;
 }
 
-// <prefix>/share/hophome/ beside the running program's <prefix>/bin/, where
+// <prefix>/share/hophome/ beside the running program (<prefix>/games/), where
 // `cmake --install` puts the resources; empty when the program does not run
 // from an installed tree (then the build tree's resources are read).
 std::string InstalledDataDir() {
@@ -211,7 +211,7 @@ std::string InstalledDataDir() {
     if (n <= 0) return "";
     exe[n] = '\0';
     std::string dir(exe);
-    dir.erase(dir.find_last_of('/') + 1);  // <prefix>/bin/
+    dir.erase(dir.find_last_of('/') + 1);  // <prefix>/games/
     const std::string data = dir + "../share/hophome/";
     struct stat info;
     if (::stat((data + "Resources").c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";

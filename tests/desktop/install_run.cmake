@@ -9,7 +9,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}): ${err}")
 endif()
-foreach(file bin/hophome lib/hophome/libhophome.so
+foreach(file games/hophome lib/hophome/libhophome.so
              share/hophome/Resources/en.xml.cpt share/hophome/Resources/font.ttf.cpt
              share/hophome/demo/demo.plist
              share/applications/org.hophome.game.desktop
@@ -24,15 +24,15 @@ foreach(file bin/hophome lib/hophome/libhophome.so
 endforeach()
 
 # The installed program loads the installed library, not the build tree's.
-execute_process(COMMAND ldd ${prefix}/bin/hophome OUTPUT_VARIABLE libs)
-if(NOT libs MATCHES "libhophome.so => ${prefix}/bin/../lib/hophome/libhophome.so")
+execute_process(COMMAND ldd ${prefix}/games/hophome OUTPUT_VARIABLE libs)
+if(NOT libs MATCHES "libhophome.so => ${prefix}/games/../lib/hophome/libhophome.so")
   message(FATAL_ERROR "the installed program does not load ${prefix}/lib/hophome/libhophome.so:\n${libs}")
 endif()
 
 # From elsewhere, to the menu, with a screenshot of it.
 file(MAKE_DIRECTORY ${WORK}/elsewhere)
 file(WRITE ${WORK}/menu.script "wait 4\nshot ${WORK}/menu.png\n")
-execute_process(COMMAND ${prefix}/bin/hophome --headless --storage ${WORK}/store
+execute_process(COMMAND ${prefix}/games/hophome --headless --storage ${WORK}/store
                         --script ${WORK}/menu.script
   WORKING_DIRECTORY ${WORK}/elsewhere RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
   TIMEOUT 120)
