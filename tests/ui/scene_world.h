@@ -101,7 +101,7 @@ inline void LoadShippedArt() {
     loaded = true;
     Dir();
     engine::FileUtils::getInstance()->addSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources");
-    for (const char* sheet : {"game", "menu", "text_en"})
+    for (const char* sheet : {"game", "menu", "result", "text_en"})
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
             std::string(sheet) + ".plist.cpt", std::string(sheet) + ".png.cpt");
 }
