@@ -75,7 +75,8 @@ void BM_CheckAllLevels(benchmark::State& state) {
         if (!report.Ok()) state.SkipWithError("the levels do not pass the check");
     }
 }
-BENCHMARK(BM_CheckAllLevels)->Unit(benchmark::kSecond)->Iterations(1);
+// Three repetitions: one takes seconds.
+BENCHMARK(BM_CheckAllLevels)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 

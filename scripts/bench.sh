@@ -6,7 +6,9 @@
 # (build-release), HOPHOME_BENCH_REPETITIONS the runs whose median counts (5;
 # a benchmark that names its own count keeps it). Every repetition is kept in
 # the JSON, and a target is missed when any repetition of its benchmark or of
-# its peer reports an error, whatever the median says.
+# its peer reports an error, whatever the median says. HOPHOME_BENCH_ONLY
+# (program names, space-separated, e.g. "crypt_bench load_bench") runs those
+# programs alone and checks only their targets.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir=${HOPHOME_BUILD_DIR:-build-release}
@@ -20,10 +22,17 @@ echo "cores: $(nproc)"
 for prog in "$dir"/bench/*_bench; do
   [ -x "$prog" ] || continue
   name=$(basename "$prog")
+  if [ -n "${HOPHOME_BENCH_ONLY:-}" ] && [[ " $HOPHOME_BENCH_ONLY " != *" $name "* ]]; then
+    continue
+  fi
+  # Repetitions of the benchmarks of a program run interleaved in random
+  # order, so a benchmark and its peer meet the same moments of a noisy
+  # machine; 0.1 s a repetition where a benchmark does not fix its iterations.
   if ! "$prog" --benchmark_repetitions="$reps" --benchmark_display_aggregates_only=true \
+      --benchmark_enable_random_interleaving=true --benchmark_min_time="${HOPHOME_BENCH_MIN_TIME:-0.1}" \
       --benchmark_format=json --benchmark_out="$out/$name.json" >/dev/null 2>"$out/$name.log"; then
     echo "$name failed: see $out/$name.log"; status=1
   fi
 done
-python3 scripts/bench_verdict.py "$out" bench/targets.txt || status=1
+python3 scripts/bench_verdict.py "$out" bench/targets.txt ${HOPHOME_BENCH_ONLY:-} || status=1
 exit $status

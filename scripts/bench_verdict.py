@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Checks the benchmark results in OUT_DIR against TARGETS (bench/targets.txt).
 
+bench_verdict.py OUT_DIR TARGETS [PROGRAM...]: with programs named, only
+their targets are checked (the others were not run).
+
 One line per target: name, figure, baseline, ratio, target, met or missed.
 A benchmark's figure is the median of its repetitions; every repetition is
 read, and one that reports an error (in the benchmark or in its peer) makes
@@ -44,8 +47,11 @@ def load(out_dir):
     return results
 
 
+CLOCK = {"clock": "real_time"}  # cpu_time for a cpu: target
+
+
 def seconds(b):
-    return b["real_time"] * SCALE[b.get("time_unit", "ns")]
+    return b[CLOCK["clock"]] * SCALE[b.get("time_unit", "ns")]
 
 
 def duration(t):
@@ -82,7 +88,7 @@ def judge(kind, bound, unit, ours, base):
 
 
 def main():
-    out_dir, targets = sys.argv[1], sys.argv[2]
+    out_dir, targets, only = sys.argv[1], sys.argv[2], set(sys.argv[3:])
     results = load(out_dir)
     missed = 0
     for line in open(targets):
@@ -90,6 +96,12 @@ def main():
         if not fields:
             continue
         name, prog, bench, peer, target = fields
+        if only and prog not in only:
+            continue
+        # "cpu:" compares processor time instead of wall time: for one thread
+        # against one thread, time taken away by other processes drops out.
+        cpu = target.startswith("cpu:")
+        target = target[4:] if cpu else target
         ours = results.get((prog, bench))
         base = results.get((prog, peer)) if peer != "-" else None
         m = re.fullmatch(r"(ratio>=|ratio<=|time<=)([0-9.]+)(ns|us|ms|s)?", target)
@@ -106,6 +118,7 @@ def main():
             missed += 1
             continue
         errors = ours["errors"] + (base["errors"] if base else [])
+        CLOCK["clock"] = "cpu_time" if cpu else "real_time"
         if m:
             figure, baseline, ratio, ok = judge(m.group(1), float(m.group(2)), m.group(3),
                                                 ours["median"], base["median"] if base else None)
