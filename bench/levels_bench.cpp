@@ -75,8 +75,7 @@ void BM_CheckAllLevels(benchmark::State& state) {
         if (!report.Ok()) state.SkipWithError("the levels do not pass the check");
     }
 }
-// Three repetitions: one takes seconds.
-BENCHMARK(BM_CheckAllLevels)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_CheckAllLevels)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

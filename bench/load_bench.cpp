@@ -106,8 +106,7 @@ void BM_SplashLoad_Threads(benchmark::State& state) {
 BENCHMARK(BM_SplashLoad_Threads)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(4)
-    ->Repetitions(9);
+    ->Iterations(4);
 
 void BM_SplashLoad_OneThread(benchmark::State& state) {
     const auto& sheets = splashSheets();
@@ -122,8 +121,7 @@ void BM_SplashLoad_OneThread(benchmark::State& state) {
 BENCHMARK(BM_SplashLoad_OneThread)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(4)
-    ->Repetitions(9);
+    ->Iterations(4);
 
 // The floor, timed sheet by sheet in the same run: the longest sheet, or the
 // total over the threads that can run at once.
@@ -148,8 +146,7 @@ void BM_SplashLoad_Floor(benchmark::State& state) {
 BENCHMARK(BM_SplashLoad_Floor)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(4)
-    ->Repetitions(9);
+    ->Iterations(4);
 
 // --- decoding -------------------------------------------------------------------
 

@@ -150,12 +150,10 @@ void BM_PeakMemoryAtMainMenu(benchmark::State& state) {
         state.counters["growth_MiB"] = (long_run.peakBytes - short_run.peakBytes) / kMiB;
     }
 }
-// One repetition: memory does not wander as times do, and a run takes seconds.
 BENCHMARK(BM_PeakMemoryAtMainMenu)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(1);
+    ->Iterations(1);
 
 }  // namespace
 
