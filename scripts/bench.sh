@@ -14,13 +14,14 @@
 # that erred.) Runs alternate between programs' benchmarks in order, so a
 # benchmark and its peer meet the same moments of a noisy machine.
 # HOPHOME_BENCH_ONLY (program names, space-separated) runs those programs alone
-# and checks only their targets.
+# and checks only their targets; HOPHOME_BENCH_OUT is where results go
+# ($dir/bench-results).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir=${HOPHOME_BUILD_DIR:-build-release}
 reps=${HOPHOME_BENCH_REPETITIONS:-5}
 bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DHOPHOME_TESTS=OFF "$@" || exit 1
-out="$dir/bench-results"
+out=${HOPHOME_BENCH_OUT:-$dir/bench-results}
 rm -rf "$out"
 mkdir -p "$out"
 status=0
