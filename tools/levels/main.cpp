@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -153,11 +154,21 @@ int solveCommand(const Options& o) {
     return 0;
 }
 
-// The in-game hint's answer time: for each level, the solver kept for the
-// level (its wolf-free graph built once, as the game builds it when the level
-// starts) asked from every probe position; prints the slowest answer.
+// The in-game hint's answer time (processor time): for each level, the
+// solver kept for the level, warmed as the game warms it, asked from every
+// probe position as the game asks; prints the slowest answer.
+// This thread's processor time, so that a loaded machine's waits do not
+// count (the answer is searched on one thread, as the game's worker does).
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec));
+    }
+};
+
 int hintsCommand(const Options& o) {
-    using Clock = std::chrono::steady_clock;
     const int positions = o.countGiven ? o.count : 200;
     int firstMode = 0, lastMode = LevelReader::kModes - 1, firstLevel = 1,
         lastLevel = LevelReader::kLevelsPerMode;
