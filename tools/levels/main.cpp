@@ -181,7 +181,7 @@ int hintsCommand(const Options& o) {
         if (firstLevel < 1 || firstLevel > LevelReader::kLevelsPerMode) return usage();
     }
     double worst = 0;
-    long total = 0;
+    long total = 0, over = 0;  // answers slower than the hint's 100 ms
     std::string worstWhere;
     std::printf("mode    lvl  probes  warm_ms  worst_ms  mean_ms  no_win\n");
     for (int mode = firstMode; mode <= lastMode; ++mode) {
@@ -211,6 +211,7 @@ int hintsCommand(const Options& o) {
                 const double ms =
                     std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 noWin += s.solved ? 0 : 1;
+                over += ms > 100.0 ? 1 : 0;
                 sum += ms;
                 if (ms > levelWorst) levelWorst = ms;
                 if (ms > worst) {
@@ -226,7 +227,8 @@ int hintsCommand(const Options& o) {
             std::fflush(stdout);
         }
     }
-    std::printf("%ld positions; slowest answer %.2f ms (%s)\n", total, worst, worstWhere.c_str());
+    std::printf("%ld positions; slowest answer %.2f ms (%s); %ld over 100 ms\n", total, worst,
+                worstWhere.c_str(), over);
     return 0;
 }
 
