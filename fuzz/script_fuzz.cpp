@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case Kind::Shot:
                 check(c.file.size() > 4);
                 break;
-            case Kind::KeyBack:
+            case Kind::Key:
                 break;
         }
     }

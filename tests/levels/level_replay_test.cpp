@@ -18,6 +18,7 @@
 #include "game/level_launch.h"
 #include "game/play_scene.h"
 #include "game/solution_replay.h"
+#include "shipped_play.h"
 
 namespace {
 
@@ -59,12 +60,7 @@ protected:
     Replay Play(int mode, int round, const std::vector<LevelSwipe>& swipes) {
         Replay out;
         Ends ends;
-        CGData::Instance()->SetMode(mode);
-        CGData::Instance()->SetRound(round);
-        CGData::Instance()->SetGameRecord(GameRecord());
-        auto* scene = new CPlayScene(&ends);
-        engine::Director::getInstance()->runWithScene(scene);
-        scene->release();
+        CPlayScene* scene = ShippedPlay::Start(mode, round, &ends);
         GameLayer* board = scene->GetBoard();
         out.rabbits = static_cast<int>(board->GetRabbits().size());
         SolutionReplay::Play(driver_, board, swipes, [&] { return ends.count > 0; });
