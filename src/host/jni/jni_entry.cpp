@@ -31,6 +31,13 @@ private:
     const char* text_ = nullptr;
 };
 
+// The two download reports: the address as text, then the number.
+void ReportDownload(JNIEnv* env, jstring url, jint value, void (*report)(const char*, int)) {
+    bool failed = false;
+    JniText text(env, url, failed);
+    report(text.get(), value);
+}
+
 }  // namespace
 
 extern "C" {
@@ -52,18 +59,14 @@ JNIEXPORT void JNICALL Java_org_hophome_game_GameRenderer_nativeOnDownloadProgre
                                                                                    jobject,
                                                                                    jstring url,
                                                                                    jint progress) {
-    bool failed = false;
-    JniText text(env, url, failed);
-    NativeOnDownloadProgress(text.get(), progress);
+    ReportDownload(env, url, progress, NativeOnDownloadProgress);
 }
 
 JNIEXPORT void JNICALL Java_org_hophome_game_GameRenderer_nativeOnDownloadComplete(JNIEnv* env,
                                                                                    jobject,
                                                                                    jstring url,
                                                                                    jint result) {
-    bool failed = false;
-    JniText text(env, url, failed);
-    NativeOnDownloadComplete(text.get(), result);
+    ReportDownload(env, url, result, NativeOnDownloadComplete);
 }
 
 JNIEXPORT void JNICALL Java_org_hophome_game_GameRenderer_nativeOnMessage(JNIEnv* env, jobject,
