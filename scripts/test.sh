@@ -2,7 +2,10 @@
 # Installs what is missing, builds, and runs every test: the suite under
 # AddressSanitizer+UndefinedBehaviorSanitizer, the threaded tests under
 # ThreadSanitizer, each fuzz target for a bounded time, then the plain suite
-# (whose CTest summary closes the output).
+# (whose CTest summary closes the output). Each suite holds every test on its
+# own (one process per test) and every test program once more whole, in one
+# process with a shuffled order (CTest label "whole"; gtest prints the seed),
+# so a test that depends on another's leftovers fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }

@@ -32,6 +32,8 @@ public:
     // A listener may leave (itself or another) from inside OnMessageZ; the walk
     // then continues with the listeners still joined.
     void DispatchMessage(int id, int param, const std::string& text);
+    // The joined listeners with their ids (tests set them aside and back).
+    const std::map<CMessageNotify*, int>& Listeners() const { return listeners_; }
 
 private:
     CMessageMgr() = default;

@@ -30,8 +30,8 @@ bool CGOptions::Load() {
         engine::FileUtils::getInstance()->getFileHead(fileName_, 2);
     if (bytes.size() < 2) {
         if (!bytes.empty())
-            engine::Log::warning("data", "cannot read " + fileName_ +
-                                             ": cut short; both sound switches on");
+            engine::Log::warning(
+                "data", "cannot read " + fileName_ + ": cut short; both sound switches on");
         return false;
     }
     music_ = (bytes[0] & 1) != 0;
@@ -60,3 +60,14 @@ void CGOptions::ToggleSoundFx() {
     soundFx_ = !soundFx_;
     changed_ = true;
 }
+
+namespace options_testing {
+
+void StartNewRun() {
+    CGOptions* options = CGOptions::Instance();
+    options->music_ = true;
+    options->soundFx_ = true;
+    options->changed_ = false;
+}
+
+}  // namespace options_testing

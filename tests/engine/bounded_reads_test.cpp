@@ -83,10 +83,14 @@ TEST_F(BoundedReads, OnlyRegularFilesWithinTheLimitAreReadWhole) {
     EXPECT_EQ(FileUtils::getInstance()->getFileHead("small", 4),
               (std::vector<unsigned char>{'a', 'b', 'c', 'd'}));
     EXPECT_EQ(FileUtils::getInstance()->getFileHead(path("huge"), 8).size(), 8u);
-    // A missing file is no refusal: info only, quiet by default.
+    // A missing stored file (absolute) is no refusal: info only, quiet by
+    // default. A missing resource (searched for) is a warning.
     const size_t lines = log.lines().size();
-    EXPECT_TRUE(FileUtils::getInstance()->getDataFromFile("absent").empty());
+    EXPECT_TRUE(FileUtils::getInstance()->getDataFromFile(path("absent")).empty());
     EXPECT_EQ(log.lines().size(), lines);
+    EXPECT_TRUE(FileUtils::getInstance()->getDataFromFile("absent").empty());
+    EXPECT_EQ(log.count({"warning: files: no resource absent in the search paths"}), 1u)
+        << log.joined();
 }
 
 // The smallest PNG that declares w x h: the header chunk and an end. Its

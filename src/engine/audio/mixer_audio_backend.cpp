@@ -25,6 +25,10 @@ MixerAudioBackend::MixerAudioBackend() {
     open_ = true;
 }
 
+const char* MixerAudioBackend::lastError() {
+    return SDL_GetError();
+}
+
 MixerAudioBackend::~MixerAudioBackend() {
     end();
 }

@@ -25,6 +25,8 @@ public:
     ~MixerAudioBackend() override;
 
     bool isOpen() const { return open_; }
+    // Why the last device could not be opened (SDL's own words).
+    static const char* lastError();
 
     void preloadEffect(const std::string& path) override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,

@@ -148,13 +148,22 @@ bool FileUtils::readFile(const std::string& path, size_t limit, bool refuseLonge
 std::vector<unsigned char> FileUtils::readRegularFile(const std::string& name, size_t limit,
                                                       bool refuseLonger) const {
     std::vector<unsigned char> bytes;
+    if (name.empty()) return bytes;
     const std::string path = fullPathForFilename(name);
     if (path.empty()) {
-        Log::info("files", "no file " + name);
+        // A relative name is a resource the build should have shipped; an
+        // absolute one is stored state, often not there yet.
+        if (isAbsolutePath(name))
+            Log::info("files", "no file " + name);
+        else
+            Log::warning("files", "no resource " + name + " in the search paths");
         return bytes;
     }
     std::string why;
-    if (readFile(path, limit, refuseLonger, &bytes, &why)) return bytes;
+    if (readFile(path, limit, refuseLonger, &bytes, &why)) {
+        Log::info("files", "read " + path);
+        return bytes;
+    }
     if (why == "no such file")
         Log::info("files", "no file " + path);
     else
