@@ -141,30 +141,32 @@ bool CGStorageData::Load() {
         Reset();
         return false;
     }
-    struct stat st;
-    if (::lstat(fileName_.c_str(), &st) != 0 && errno == ENOENT) {
+    // The path as given (never searched for), a regular file only, and no
+    // more of it than the layout holds: what follows is ignored anyway.
+    std::vector<unsigned char> bytes;
+    std::string why;
+    const bool read = engine::FileUtils::readFile(fileName_, kFileSize, false, &bytes, &why);
+    if (!read && why == engine::FileUtils::kNoSuchFile) {
         Reset();
         return false;  // a first run
     }
     MemoryStream stream;
-    const std::vector<unsigned char> bytes =
-        engine::FileUtils::getInstance()->getFileHead(fileName_, kFileSize);
     if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int>(bytes.size()));
     stream.Beg();
-    if (Load(stream)) return true;
-    const bool regular = S_ISREG(st.st_mode);
-    std::string why = "not a regular file";
-    if (regular) {
+    if (read && Load(stream)) return true;
+    if (read) {
         const bool foreign = bytes.size() < static_cast<size_t>(CVersion::kBlockSize) ||
                              ByteOrder::Load32LE(bytes.data() + 4) != CVersion::kMagic;
         why = foreign ? "not a save file"
                       : "cut short at " + std::to_string(bytes.size()) + " of " +
                             std::to_string(kFileSize) + " bytes";
         moveAside_ = true;
+    } else {
+        Reset();
     }
-    engine::Log::error("data",
-                       "cannot read " + fileName_ + ": " + why + "; progress starts afresh" +
-                           (regular ? " and the file is kept as " + fileName_ + ".bad" : ""));
+    engine::Log::error("data", "cannot read " + fileName_ + ": " + why +
+                                   "; progress starts afresh" +
+                                   (read ? " and the file is kept as " + fileName_ + ".bad" : ""));
     return false;
 }
 

@@ -80,9 +80,14 @@ TEST_F(BoundedReads, OnlyRegularFilesWithinTheLimitAreReadWhole) {
     // A file's head is read without the rest, also from a huge one.
     write("small", "abcdef");
     EXPECT_EQ(FileUtils::getInstance()->getDataFromFile("small").size(), 6u);
-    EXPECT_EQ(FileUtils::getInstance()->getFileHead("small", 4),
-              (std::vector<unsigned char>{'a', 'b', 'c', 'd'}));
-    EXPECT_EQ(FileUtils::getInstance()->getFileHead(path("huge"), 8).size(), 8u);
+    std::vector<unsigned char> head;
+    std::string why;
+    EXPECT_TRUE(FileUtils::readFile(path("small"), 4, false, &head, &why));
+    EXPECT_EQ(head, (std::vector<unsigned char>{'a', 'b', 'c', 'd'}));
+    EXPECT_FALSE(FileUtils::readFile(path("small"), 4, true, &head, &why));
+    EXPECT_EQ(why, "larger than 4 bytes (6)");
+    EXPECT_TRUE(FileUtils::readFile(path("huge"), 8, false, &head, &why));
+    EXPECT_EQ(head.size(), 8u);
     // A missing stored file (absolute) is no refusal: info only, quiet by
     // default. A missing resource (searched for) is a warning.
     const size_t lines = log.lines().size();

@@ -112,7 +112,7 @@ bool FileUtils::readFile(const std::string& path, size_t limit, bool refuseLonge
     };
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+    if (fd < 0) return fail(errno == ENOENT ? kNoSuchFile : std::strerror(errno));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -164,7 +164,7 @@ std::vector<unsigned char> FileUtils::readRegularFile(const std::string& name, s
         Log::info("files", "read " + path);
         return bytes;
     }
-    if (why == "no such file")
+    if (why == kNoSuchFile)
         Log::info("files", "no file " + path);
     else
         Log::error("files", "refused " + path + ": " + why);
@@ -181,10 +181,6 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
     }
     if (filter && !filter(name, bytes)) return {};
     return bytes;
-}
-
-std::vector<unsigned char> FileUtils::getFileHead(const std::string& name, size_t maxBytes) const {
-    return readRegularFile(name, maxBytes, false);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
