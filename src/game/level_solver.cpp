@@ -315,7 +315,8 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ) const {
     return *danger_;
 }
 
-LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames) const {
+LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames,
+                                         int maxSwipes) const {
     const Exploration& ex = graph().stats;
     Solution sol;
     if (!ex.solvable) return sol;
@@ -323,12 +324,13 @@ LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateF
     // Each limit's search is cut hard, so trying them in turn is cheap next
     // to one search without a limit.
     int nodes = 0;
-    for (int limit = ex.optimum; limit <= ex.optimum + kExtraSwipes; ++limit) {
+    const int last = maxSwipes >= 0 ? maxSwipes : ex.optimum + kExtraSwipes;
+    for (int limit = ex.optimum; limit <= last; ++limit) {
         sol = search(horizon, pauseFrames, limit, lateFrames);
         nodes += sol.nodes;
         if (sol.solved) break;
     }
-    if (!sol.solved) sol = search(horizon, pauseFrames, 1 << 20, lateFrames);
+    if (!sol.solved && maxSwipes < 0) sol = search(horizon, pauseFrames, 1 << 20, lateFrames);
     sol.nodes += nodes;
     return sol;
 }

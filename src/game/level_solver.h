@@ -64,8 +64,10 @@ public:
     // line returned wins when each of its swipes comes anywhere from 0 to
     // lateFrames frames after its planned moment (PlayerModel), and it is a
     // fewest-swipe line among those.
-    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18,
-                   int lateFrames = 0) const;
+    // maxSwipes (when not negative) gives up on lines longer than that
+    // instead of searching on without a limit.
+    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18, int lateFrames = 0,
+                   int maxSwipes = -1) const;
 
 private:
     struct Move {

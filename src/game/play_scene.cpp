@@ -2,9 +2,13 @@
 
 #include "app/enviroment.h"
 #include "app/gdata.h"
+#include "data/ini.h"
 #include "data/storage_data.h"
+#include "engine/core/log.h"
 #include "engine/nodes/sprite.h"
 #include "game/level_reader.h"
+#include "game/tip_layer.h"
+#include "game/wolf.h"
 #include "ui/audio.h"
 #include "ui/label.h"
 #include "ui/menu_item_frame.h"
@@ -14,6 +18,7 @@ constexpr int kClock = 1;
 constexpr int kLastRound = LevelReader::kLevelsPerMode - 1;
 constexpr float kBoardBottom = 260.0f;  // design units
 constexpr float kRadishScale = 0.8f;
+constexpr int kTipZ = 1001;  // over the board and the buttons' menu (1000)
 }  // namespace
 
 CPlayScene::CPlayScene(CSceneCallBack* callback)
@@ -46,6 +51,26 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
     }
     movesLabel_ = numberLabel(0, {190, 1060});
     timeLabel_ = numberLabel(0, {410, 1060});
+    showTip(mode, round);
+}
+
+void CPlayScene::showTip(int mode, int round) {
+    if (!board_ || mode < 0 || mode >= LevelReader::kModes || round < 0 || round > kLastRound)
+        return;
+    // The progress keeps the radishes of a won level, so 1 and more is won.
+    if (CGStorageData::Instance()->GameData_.getRound(mode)[round] > 0) return;
+    CIni doc(LevelReader::FileName(mode));
+    const std::string tip = LevelReader::ReadTip(doc, round + 1);
+    if (tip.empty()) return;
+    if (!TipLayer::Knows(tip)) {
+        engine::Log::warning("game", LevelReader::FileName(mode) + ": level " +
+                                         std::to_string(round + 1) + " names an unknown tip \"" +
+                                         tip + "\"; the level is played without it");
+        return;
+    }
+    const std::vector<Wolf*>& wolves = board_->GetWolves();
+    tip_ = TipLayer::create(tip, std::vector<engine::Node*>(wolves.begin(), wolves.end()));
+    if (tip_) addChild(tip_, kTipZ);
 }
 
 CPlayScene::~CPlayScene() = default;

@@ -8,6 +8,7 @@
 class CLabel;
 class CMenuItemFrame;
 class CSceneCallBack;
+class TipLayer;
 
 // CPlayScene shows the board of the shared mode and round under a heads-up
 // display (back and undo buttons, level number, moves, clock, best radishes),
@@ -44,17 +45,22 @@ public:
     CLabel* GetMovesLabel() const { return movesLabel_; }
     CLabel* GetTimeLabel() const { return timeLabel_; }
     int GetDragEvents() const { return dragEvents_; }
+    // The teaching tip over the board, or null when this level shows none.
+    TipLayer* GetTip() const { return tip_; }
 
 protected:
     ~CPlayScene() override;
 
 private:
     CLabel* numberLabel(int value, const engine::Vec2& position);
+    // The tip the level file names for this level, until the level is won once.
+    void showTip(int mode, int round);
 
     GameLayer* board_ = nullptr;
     CMenuItemFrame* undoButton_ = nullptr;
     CLabel* movesLabel_ = nullptr;
     CLabel* timeLabel_ = nullptr;
+    TipLayer* tip_ = nullptr;
     float tick_ = 0.3f;
     float time_ = 0.0f;
     int movesShown_ = 0;
