@@ -265,7 +265,7 @@ void BM_DrawBusyScene_Offscreen(benchmark::State& state) {
         state.SkipWithError("no offscreen surface");
         return;
     }
-    backend.getRenderer()->setRasterizeEachFrame(true);
+    backend.getSdlRenderer()->setRasterizeEachFrame(true);
     buildBusyScene();
     Director* director = Director::getInstance();
     director->drawScene(1.0f / 60);

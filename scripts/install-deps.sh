@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libtinyxml2-dev
+  libtinyxml2-dev libpng-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   fonts-dejavu-core
   fonts-comfortaa librsvg2-bin
@@ -14,6 +14,7 @@ packages=(
   libssl-dev
   xvfb xauth
   python3
+  valgrind
   default-jdk-headless
 )
 

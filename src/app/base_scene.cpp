@@ -6,6 +6,7 @@
 #include "engine/event/event_listener.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "ui/audio.h"
 #include "ui/menu_item_frame.h"
 #include "ui/switch_menu_item.h"
@@ -26,6 +27,16 @@ CBaseScene::CBaseScene(CSceneCallBack* callback, const std::string& background, 
         closeItem_ = AddMenuItem(
             "exit", [this](engine::Ref* sender) { CloseClick(sender); }, engine::Vec2(765, 1245));
     }
+}
+
+void CBaseScene::RequireFile(bool ok, const std::string& file) {
+    if (!ok && missingFile_.empty()) missingFile_ = file;
+}
+
+void CBaseScene::RequireSheet(const std::string& plist) {
+    if (plist.empty()) return;
+    RequireFile(engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(plist),
+                plist);
 }
 
 CBaseScene::~CBaseScene() {

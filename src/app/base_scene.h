@@ -74,6 +74,11 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    // The first resource this scene could not work without (a sprite sheet's
+    // list, a level file), or empty. The scene manager shows the error screen
+    // naming it instead of running the scene.
+    const std::string& MissingFile() const { return missingFile_; }
+
     virtual void OnClose() = 0;
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
@@ -84,6 +89,11 @@ public:
 
 protected:
     ~CBaseScene() override;
+
+    // Marks file as missing unless ok (only the first missing file is kept).
+    void RequireFile(bool ok, const std::string& file);
+    // The sprite sheet whose list is plist must have been loaded with frames.
+    void RequireSheet(const std::string& plist);
 
 private:
     void AttachNode(engine::Node* node, const engine::Vec2& position, engine::Node* parent, int z);
@@ -96,4 +106,5 @@ private:
     engine::EventListenerTouchOneByOne* touchListener_ = nullptr;
     bool fitToScreen_ = false;
     engine::Sprite* background_ = nullptr;
+    std::string missingFile_;
 };

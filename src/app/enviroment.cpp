@@ -2,7 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
+
+std::string CEnviroment::SafeLanguage(const std::string& language) {
+    constexpr size_t kLongest = 15;  // "zh-Hant-TW", "sr_Latn" and the like fit
+    bool ok = !language.empty() && language.size() <= kLongest &&
+              std::isalpha(static_cast<unsigned char>(language[0]));
+    for (char c : language)
+        ok = ok && c > 0 && (std::isalpha(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (ok || language.empty()) return language;
+    engine::Log::warning("app", "the host's language \"" + language.substr(0, 40) +
+                                    "\" is not a language code: using " + kDefaultLanguage);
+    return kDefaultLanguage;
+}
 
 CEnviroment* CEnviroment::Instance() {
     static CEnviroment env;
@@ -17,7 +32,7 @@ void CEnviroment::Init(const char* externalStorageDir, const char* packageName, 
     packageName_ = packageName ? packageName : "";
     appId_ = appId ? appId : "";
     userId_ = userId ? userId : "";
-    language_ = language ? language : "";
+    language_ = SafeLanguage(language ? language : "");
     // Failures show later, when a file cannot be written there.
     if (!externalStorageDir_.empty()) ::mkdir(externalStorageDir_.c_str(), 0777);
     ::mkdir(GetSelfStorageDir().c_str(), 0777);

@@ -12,11 +12,16 @@
 class CEnviroment {
 public:
     static CEnviroment* Instance();
+    static constexpr const char* kDefaultLanguage = "en";
+    // language when it is a safe language code (or empty), else kDefaultLanguage.
+    static std::string SafeLanguage(const std::string& language);
 
     // Stores the host's texts (a non-empty storage directory gains a trailing
     // "/") and makes the storage directory and then the private storage
     // directory, mode 0777; an existing directory or a failure is ignored.
-    // Null pointers are read as empty texts.
+    // Null pointers are read as empty texts. A language that is not a short
+    // code of letters, '-' and '_' (at most 15, a letter first) is replaced
+    // by kDefaultLanguage with a log line: it names files of the resources.
     void Init(const char* externalStorageDir, const char* packageName, const char* userId,
               const char* appId, const char* language);
 

@@ -5,13 +5,16 @@
 #include "app/startup_tasks.h"
 #include "data/storage_data.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/play_scene.h"
 #include "res/company_scene.h"
 #include "res/start_scene.h"
 #include "ui/end_scene.h"
+#include "ui/error_scene.h"
 #include "ui/main_scene.h"
 #include "ui/mode_scene.h"
+#include "ui/save_notice.h"
 #include "ui/stage_clear_scene.h"
 
 namespace {
@@ -34,6 +37,7 @@ void CSceneMgr::SetClock(Clock clock) {
 }
 
 CSceneMgr::CSceneMgr() {
+    CGStorageData::SetSaveFailedHandler(ShowSaveFailedNotice);
     const std::time_t now = g_clock();
     playTimeStamp_ = static_cast<int32_t>(now);
     showcaseRequest_ = RunStartupTasks(now);
@@ -107,6 +111,17 @@ void CSceneMgr::Transition(const char* page, bool fullAd,
     // Built only now: a scene may report to the host while it is built
     // (downloads, achievements, the score), and the host must see the page first.
     engine::Scene* scene = build();
+    // A scene without a file it cannot work without would stand dead (no
+    // buttons, an empty board): the error screen names the file instead.
+    if (auto* base = dynamic_cast<CBaseScene*>(scene)) {
+        const std::string missing = base->MissingFile();
+        if (!missing.empty()) {
+            engine::Log::error("app", std::string("the ") + page + " scene cannot work without " +
+                                          missing + ": showing the error screen");
+            scene->release();
+            scene = new CErrorScene(this, missing);
+        }
+    }
     RunScene(scene);
     scene->release();  // the director holds it now
 }

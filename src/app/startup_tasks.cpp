@@ -8,9 +8,11 @@
 #include "app/gdata.h"
 #include "app/host_command.h"
 #include "app/host_query.h"
+#include "data/atomic_file.h"
 #include "data/host_link.h"
 #include "data/ini.h"
 #include "data/storage_data.h"
+#include "engine/platform/file_utils.h"
 #include "res/download_mgr.h"
 
 const char kShowcaseStartPage[] = "http://more.hophome.org/more/start.php?";
@@ -33,6 +35,10 @@ std::string RunStartupTasks(std::time_t now) {
     // there is nothing to switch off first.
     srand48(static_cast<long>(now));
     const std::string storage = CEnviroment::Instance()->GetSelfStorageDir();
+    // Temporaries of saves a kill interrupted: the saved files themselves are whole.
+    SweepStaleTemporaries(storage);
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    if (writable != storage) SweepStaleTemporaries(writable);
     CGStorageData* save = CGStorageData::Instance();
     save->SetFileName((storage + "save.dat").c_str());
     CGData::Instance()->SetFirstPlay(!save->Load());

@@ -1,11 +1,19 @@
 #include "data/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+
+#include "engine/core/log.h"
 
 namespace {
 
@@ -55,8 +63,24 @@ void SetFaultInjector(FaultInjector f) {
 
 }  // namespace atomic_file_testing
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-    if (path.empty() || (size > 0 && !data)) return false;
+namespace {
+
+bool failWrite(const std::string& path, const std::string& reason, std::string* why) {
+    engine::Log::error("data", "cannot save " + path + ": " + reason);
+    if (why) *why = reason;
+    return false;
+}
+
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string* why) {
+    if (path.empty()) return failWrite(path, "no file name", why);
+    if (size > 0 && !data) return failWrite(path, "no data", why);
     std::string temp = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
     // O_EXCL: never write through a stale temporary left by a crashed run that
     // might be a link somewhere else; remove it and start clean.
@@ -65,25 +89,59 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
         ::unlink(temp.c_str());
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return failWrite(path, errnoText(errno), why);
     FILE* f = ::fdopen(fd, "wb");
     if (!f) {
+        const int error = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        return false;
+        return failWrite(path, errnoText(error), why);
     }
-    bool ok = true;
+    std::string reason;
+    auto note = [&reason](const std::string& r) {
+        if (reason.empty()) reason = r;
+    };
     size_t wanted = allowedBytes(size);
-    if (wanted > 0 && std::fwrite(data, 1, wanted, f) != wanted) ok = false;
-    if (wanted != size) ok = false;
-    if (std::fflush(f) != 0) ok = false;
-    if (ok && ::fsync(::fileno(f)) != 0) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (wanted > 0 && std::fwrite(data, 1, wanted, f) != wanted) note(errnoText(errno));
+    if (wanted != size) note("the write was cut short");
+    if (std::fflush(f) != 0) note(errnoText(errno));
+    if (reason.empty() && ::fsync(::fileno(f)) != 0) note(errnoText(errno));
+    if (std::fclose(f) != 0) note(errnoText(errno));
+    if (reason.empty() && ::rename(temp.c_str(), path.c_str()) != 0) note(errnoText(errno));
+    if (!reason.empty()) {
         ::unlink(temp.c_str());
-        return false;
+        return failWrite(path, reason, why);
     }
     syncDirectory(directoryOf(path));
     return true;
+}
+
+int SweepStaleTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    int removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        const size_t at = name.rfind(".tmp");
+        if (at == std::string::npos || at == 0 || at + 4 == name.size()) continue;
+        const std::string digits = name.substr(at + 4);
+        bool allDigits = digits.size() <= 9;
+        for (char c : digits) allDigits = allDigits && std::isdigit(static_cast<unsigned char>(c));
+        if (!allDigits) continue;
+        const long pid = std::strtol(digits.c_str(), nullptr, 10);
+        // A writer that is still running (this process, or another instance
+        // of the game) owns its temporary.
+        if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        const std::string path = prefix + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) {
+            engine::Log::warning("data", "removed " + path + ", left by an interrupted save");
+            ++removed;
+        }
+    }
+    ::closedir(d);
+    return removed;
 }

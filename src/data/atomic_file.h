@@ -10,9 +10,16 @@
 // new content in full. The bytes go to a temporary file in the same directory
 // (path + ".tmp" + the process id), which is flushed and synced, then renamed
 // over path; the directory is synced afterwards so the rename itself lasts.
-// Returns false on any failure, and then the temporary file is removed and the
-// old file is left as it was. A missing directory is not created.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// Returns false on any failure, and then the temporary file is removed, the
+// old file is left as it was, and one log line names the file and the reason
+// (also given in why when it is not null). A missing directory is not created.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string* why = nullptr);
+
+// Removes the temporary files a killed writer left in dir: regular files
+// named <anything>.tmp<digits> whose process id is not a running process.
+// Each removal writes a log line. Returns how many were removed.
+int SweepStaleTemporaries(const std::string& dir);
 
 namespace atomic_file_testing {
 

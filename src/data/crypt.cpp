@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
 namespace Crypt {
@@ -340,7 +341,12 @@ void InstallResourceCipher() {
             bf cipher;
             cipher.SetKey(ResourceKey(), kResourceKeyLength);
             const int n = cipher.Decrypt(bytes.data(), static_cast<int>(bytes.size()));
-            if (n < 0) return false;
+            if (n < 0) {
+                engine::Log::error("data", "refused " + name +
+                                               ": its cipher frame does not check (damaged, "
+                                               "cut short or not enciphered with our key)");
+                return false;
+            }
             bytes.resize(static_cast<size_t>(n));
             return true;
         });

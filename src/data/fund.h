@@ -2,8 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace fund {
+
+// a + b, held at the int range instead of overflowing: totals read from a
+// save file may already be near the limit.
+inline int SaturatingAdd(int a, int b) {
+    int sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 // False for exactly tab, line feed, carriage return and blank; true otherwise.
 inline bool IsNotSpace(int c) {

@@ -1,9 +1,10 @@
 #include "data/options.h"
 
-#include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "data/atomic_file.h"
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
 CGOptions* CGOptions::Instance() {
@@ -24,14 +25,17 @@ bool CGOptions::Load() {
     music_ = true;
     soundFx_ = true;
     if (fileName_.empty()) return false;
-    std::FILE* file = std::fopen(fileName_.c_str(), "rb");
-    if (!file) return false;
-    const int music = std::fgetc(file);
-    const int soundFx = music == EOF ? EOF : std::fgetc(file);
-    std::fclose(file);
-    if (music == EOF || soundFx == EOF) return false;
-    music_ = (music & 1) != 0;
-    soundFx_ = (soundFx & 1) != 0;
+    // Two bytes at most, from a regular file only (a FIFO cannot stall the start).
+    const std::vector<unsigned char> bytes =
+        engine::FileUtils::getInstance()->getFileHead(fileName_, 2);
+    if (bytes.size() < 2) {
+        if (!bytes.empty())
+            engine::Log::warning("data", "cannot read " + fileName_ +
+                                             ": cut short; both sound switches on");
+        return false;
+    }
+    music_ = (bytes[0] & 1) != 0;
+    soundFx_ = (bytes[1] & 1) != 0;
     return true;
 }
 

@@ -1,12 +1,18 @@
 #include "data/storage_data.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "data/atomic_file.h"
 #include "data/file_stream.h"
 #include "data/host_link.h"
 #include "data/stream_proxy.h"
+#include "engine/core/log.h"
+#include "engine/platform/file_utils.h"
 
 namespace {
 
@@ -27,6 +33,9 @@ constexpr int kLaterPromptTime = 10800;  // 3 hours of play
 
 // At most one rating request per run of the process.
 bool g_promptAllowedThisRun = true;
+// The player hears about failed saves once per run.
+bool g_saveFailureShown = false;
+CGStorageData::SaveFailedHandler g_saveFailed;
 
 }  // namespace
 
@@ -131,12 +140,36 @@ void CGStorageData::SetFileName(const char* path) {
 }
 
 bool CGStorageData::Load() {
+    moveAside_ = false;
     if (fileName_.empty()) {
         Reset();
         return false;
     }
-    IFStream stream(fileName_.c_str());
-    return Load(stream);
+    struct stat st;
+    if (::lstat(fileName_.c_str(), &st) != 0 && errno == ENOENT) {
+        Reset();
+        return false;  // a first run
+    }
+    MemoryStream stream;
+    const std::vector<unsigned char> bytes =
+        engine::FileUtils::getInstance()->getFileHead(fileName_, kFileSize);
+    if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+    stream.Beg();
+    if (Load(stream)) return true;
+    const bool regular = S_ISREG(st.st_mode);
+    std::string why = "not a regular file";
+    if (regular) {
+        const bool foreign = bytes.size() < static_cast<size_t>(CVersion::kBlockSize) ||
+                             get32(bytes.data() + 4) != CVersion::kMagic;
+        why = foreign ? "not a save file" : "cut short at " + std::to_string(bytes.size()) +
+                                                " of " + std::to_string(kFileSize) + " bytes";
+        moveAside_ = true;
+    }
+    engine::Log::error("data", "cannot read " + fileName_ + ": " + why +
+                                   "; progress starts afresh" +
+                                   (regular ? " and the file is kept as " + fileName_ + ".bad"
+                                            : ""));
+    return false;
 }
 
 bool CGStorageData::Load(MemoryStream& stream) {
@@ -155,11 +188,34 @@ void CGStorageData::Write(MemoryStream& stream) const {
 }
 
 bool CGStorageData::Save() {
-    if (fileName_.empty()) return false;
+    if (fileName_.empty()) {
+        engine::Log::info("data", "no save file: progress is kept in memory only");
+        return false;
+    }
     MemoryStream stream;
     Write(stream);
-    if (!stream.GetState() || stream.Size() != kFileSize) return false;
-    return WriteFileAtomically(fileName_, stream.GetBuf(), static_cast<size_t>(stream.Size()));
+    bool saved = false;
+    if (moveAside_) {
+        const std::string bad = fileName_ + ".bad";
+        if (std::rename(fileName_.c_str(), bad.c_str()) == 0 || errno == ENOENT) {
+            moveAside_ = false;
+            engine::Log::warning("data", "moved the unreadable " + fileName_ + " to " + bad);
+        } else {
+            engine::Log::error("data", "cannot save " + fileName_ + ": cannot move it to " + bad +
+                                           ": " + std::strerror(errno));
+        }
+    }
+    if (!moveAside_ && stream.GetState() && stream.Size() == kFileSize)
+        saved = WriteFileAtomically(fileName_, stream.GetBuf(), static_cast<size_t>(stream.Size()));
+    if (!saved && !g_saveFailureShown) {
+        g_saveFailureShown = true;
+        if (g_saveFailed) g_saveFailed(fileName_);
+    }
+    return saved;
+}
+
+void CGStorageData::SetSaveFailedHandler(SaveFailedHandler handler) {
+    g_saveFailed = std::move(handler);
 }
 
 void CGStorageData::Reset() {
@@ -170,6 +226,7 @@ namespace storage_data_testing {
 
 void StartNewRun() {
     g_promptAllowedThisRun = true;
+    g_saveFailureShown = false;
 }
 
 }  // namespace storage_data_testing

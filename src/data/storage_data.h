@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/game_data.h"
@@ -85,10 +86,13 @@ public:
     const std::string& GetFileName() const { return fileName_; }
 
     // Reads the save file. True when the version, the whole progress block and
-    // the whole statistics block were read (bytes past them are ignored).
-    // Otherwise the progress record is reset and false is returned; the
-    // statistics keep whatever part of their block was read (nothing for a
-    // missing or foreign file). A missing file name counts as a missing file.
+    // the whole statistics block were read (bytes past them are ignored, and
+    // never read: at most kFileSize bytes are). Otherwise the progress record
+    // is reset and false is returned; the statistics keep whatever part of
+    // their block was read (nothing for a missing or foreign file). A missing
+    // file name counts as a missing file. A file that is there but cannot be
+    // read as a save (short, foreign, not a regular file) writes a log line;
+    // a regular one is moved aside by the next Save().
     bool Load();
     // The same from an in-memory copy of a save file, read from its position.
     bool Load(MemoryStream& stream);
@@ -96,8 +100,17 @@ public:
     // Writes the whole file: into a temporary file beside it, synced, then
     // renamed over it. True only when the new file is in place; on false
     // (no file name, unwritable storage, full disk, interrupted write) the
-    // previous file is untouched.
+    // previous file is untouched, a log line says why, and the first failure
+    // of the run calls the save-failed handler. When Load() found the file
+    // unreadable, it is first renamed to the file name + ".bad" (replacing an
+    // older one), so what it held stays for a person to look at; if that
+    // rename fails nothing is written.
     bool Save();
+    // Called (on the main thread) the first time in a run that a save with a
+    // file name fails, with that file's path; the game shows the player a
+    // notice. Empty: nothing is called.
+    using SaveFailedHandler = std::function<void(const std::string& path)>;
+    static void SetSaveFailedHandler(SaveFailedHandler handler);
     // Writes the bytes Save() puts in the file at the stream's position.
     void Write(MemoryStream& stream) const;
 
@@ -108,6 +121,8 @@ private:
     CGStorageData() = default;
 
     std::string fileName_;
+    // Load() found a regular file it could not read: move it aside first.
+    bool moveAside_ = false;
 };
 
 OStreamProxy& operator<<(OStreamProxy& out, const CVersion& version);
@@ -121,7 +136,7 @@ IStreamProxy& operator>>(IStreamProxy& in, CStatistics& statistics);
 namespace storage_data_testing {
 
 // For tests only: starts a new "run" of the application as far as the
-// once-per-run rating request is concerned.
+// once-per-run rating request and save-failed notice are concerned.
 void StartNewRun();
 
 }  // namespace storage_data_testing

@@ -9,7 +9,16 @@
 
 namespace {
 constexpr int kAnimalZ = 2;
+
+// The walking frames, looped at kFrameDelay each; null without frames.
+engine::Action* LoopFrames(const CFrameMgr::CharFrames* frames, DIRENTION direction) {
+    if (!frames || frames->ForDirection(direction).empty()) return nullptr;
+    engine::Animation* animation = engine::Animation::create(BoardRules::kFrameDelay);
+    for (const auto& frame : frames->ForDirection(direction))
+        animation->addSpriteFrame(frame.get());
+    return engine::RepeatForever::create(engine::Animate::create(animation));
 }
+}  // namespace
 
 Animal::Animal(GameLayer* layer, const std::string& name, DIRENTION direction)
     : layer_(layer), name_(name), direction_(direction) {
@@ -63,14 +72,41 @@ BoardBox Animal::GetBox() const {
     return BoardRules::AnimalBox({p.x, p.y}, s.width, s.height);
 }
 
+Animal::Walk& Animal::walkFor(const engine::Vec2& delta, float seconds) {
+    const int d = static_cast<int>(direction_);
+    Walk& walk = walks_[d >= 0 && d < 4 ? d : 0];
+    if (walk.seconds == seconds && walk.delta == delta) return walk;
+    walk = Walk();
+    walk.delta = delta;
+    walk.seconds = seconds;
+    walk.frames = LoopFrames(frames_, direction_);
+    for (auto& step : walk.steps)
+        step = engine::Sequence::create(engine::MoveBy::create(seconds, delta),
+                                        engine::CallFunc::create([this] {
+                                            const engine::Vec2 target = walkTarget_;
+                                            onMoveEnd(target);
+                                        }));
+    return walk;
+}
+
 void Animal::walkTo(const engine::Vec2& target, float seconds) {
-    if (frames_ && !frames_->ForDirection(direction_).empty()) {
-        engine::Animation* animation = engine::Animation::create(BoardRules::kFrameDelay);
-        for (const auto& frame : frames_->ForDirection(direction_))
-            animation->addSpriteFrame(frame.get());
-        runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+    const engine::Vec2 from = getPosition();
+    const engine::Vec2 delta(target.x - from.x, target.y - from.y);
+    Walk& walk = walkFor(delta, seconds);
+    engine::Sequence* step = walk.steps[nextStep_].get();
+    // A step by delta must end exactly where a move to target would (whole
+    // board units always do), and nothing of the walk may still be running.
+    const bool reusable =
+        from + delta == target && !step->getTarget() && (!walk.frames || !walk.frames->getTarget());
+    if (!reusable) {
+        if (engine::Action* frames = LoopFrames(frames_, direction_)) runAction(frames);
+        runAction(engine::Sequence::create(
+            engine::MoveTo::create(seconds, target),
+            engine::CallFunc::create([this, target] { onMoveEnd(target); })));
+        return;
     }
-    runAction(
-        engine::Sequence::create(engine::MoveTo::create(seconds, target),
-                                 engine::CallFunc::create([this, target] { onMoveEnd(target); })));
+    nextStep_ ^= 1;
+    walkTarget_ = target;
+    if (walk.frames) runAction(walk.frames.get());
+    runAction(step);
 }

@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/core/ref.h"
 #include "engine/nodes/sprite.h"
 #include "game/board_rules.h"
 #include "game/direction.h"
 #include "res/frame_mgr.h"
 
 class GameLayer;
+
+namespace engine {
+class Action;
+class Sequence;
+}  // namespace engine
 
 // Animal is a sprite that lives on a board, faces one of four directions with
 // a walking frame list per direction, and knows its cell. The rules it moves
@@ -46,7 +52,9 @@ protected:
     bool initAnimal();
     void showFirstFrame();
     // Loops the current direction's frames and moves to target in seconds,
-    // then calls onMoveEnd(target).
+    // then calls onMoveEnd(target). A step of the same length in the same
+    // direction as one before it reuses that one's actions: walking allocates
+    // nothing once each direction has been walked.
     void walkTo(const engine::Vec2& target, float seconds);
     virtual void onMoveEnd(const engine::Vec2& target) = 0;
     // The cell of the current position.
@@ -59,4 +67,20 @@ protected:
     std::string name_;
     DIRENTION direction_;
     CFrameMgr::CharFrames* frames_ = nullptr;
+
+private:
+    // The actions of a step in one direction: the looping frames, and two
+    // move-then-call sequences that take turns, since the one ending calls
+    // onMoveEnd from inside its own step and must not be restarted there.
+    struct Walk {
+        engine::RefPtr<engine::Action> frames;
+        engine::RefPtr<engine::Sequence> steps[2];
+        engine::Vec2 delta;
+        float seconds = -1.0f;
+    };
+    // The walk for a step by delta in seconds, made or remade as needed.
+    Walk& walkFor(const engine::Vec2& delta, float seconds);
+    Walk walks_[4];
+    int nextStep_ = 0;
+    engine::Vec2 walkTarget_;  // where the step under way ends
 };

@@ -10,6 +10,7 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/interval_actions.h"
+#include "engine/core/log.h"
 #include "engine/event/touch.h"
 #include "engine/nodes/sprite.h"
 #include "game/rabbit.h"
@@ -54,6 +55,9 @@ bool GameLayer::init() {
     CIni doc(LevelReader::FileName(mode_));
     LevelReader::Load(doc, level_, grid_.Size(), grid_,
                       [this](const WolfRecord& w) { addWolf(w); });
+    if (!doc.GetSection(LevelReader::SectionName(level_)))
+        engine::Log::error("game", LevelReader::FileName(mode_) + ".cpt has no " +
+                                       LevelReader::SectionName(level_));
 
     const int n = grid_.Size();
     for (int r = 0; r < n; ++r)
@@ -73,6 +77,7 @@ bool GameLayer::init() {
                 addChild(s, 0);
             }
         }
+    hasLevel_ = !rabbits_.empty();
     showTips();
     return true;
 }
@@ -130,14 +135,22 @@ int GameLayer::GetPlayTime() const {
     return scene ? scene->GetTime() : 0;
 }
 
+bool GameLayer::EndGame(Reason reason) {
+    if (IsGameOver()) return false;
+    outcome_ = reason;
+    ClearUndoList();
+    return true;
+}
+
 void GameLayer::ReportGameOver(Reason reason) {
     ++gameOvers_;
     lastReason_ = reason;
-    if (GameLayerHost* scene = GetPlayScene()) scene->GameOver(reason);
+    const Reason outcome = IsGameOver() ? static_cast<Reason>(outcome_) : reason;
+    if (GameLayerHost* scene = GetPlayScene()) scene->GameOver(outcome);
 }
 
 void GameLayer::Undo() {
-    if (!tips_.empty() || AnyRabbitRunning() || undoList_.empty()) return;
+    if (IsGameOver() || !tips_.empty() || AnyRabbitRunning() || undoList_.empty()) return;
     Rabbit* rabbit = undoList_.back();
     undoList_.pop_back();
     engine::Vec2 position;
@@ -160,7 +173,9 @@ void GameLayer::Undo() {
 // ---- touches
 
 bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!TouchHelper::TouchIsInMap(touch)) return false;
+    // A caught or trapped rabbit rests without running while its end plays;
+    // neither it nor any other rabbit may move once the game is decided.
+    if (IsGameOver() || !TouchHelper::TouchIsInMap(touch)) return false;
     touchStart_ = convertTouchToNodeSpace(touch);
     selected_ = nullptr;
     for (Rabbit* r : rabbitPtrs_)
@@ -180,7 +195,7 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void GameLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 
 void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    if (!selected_ || selected_->IsRunning()) return;
+    if (!selected_ || selected_->IsRunning() || IsGameOver()) return;
     engine::Vec2 end = convertTouchToNodeSpace(touch);
     DIRENTION dir;
     if (!BoardRules::SwipeDirection({touchStart_.x, touchStart_.y}, {end.x, end.y}, &dir)) return;

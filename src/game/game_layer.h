@@ -48,6 +48,8 @@ public:
     ~GameLayer() override;
 
     bool init() override;
+    // True when the level file gave this level a board with a rabbit on it.
+    bool HasLevel() const { return hasLevel_; }
 
     static int strToType(const std::string& word) { return BoardRules::StrToType(word); }
     static DIRENTION strToDir(const std::string& word) { return BoardRules::StrToDir(word); }
@@ -95,8 +97,19 @@ public:
     GameLayerHost* GetPlayScene() const;
     // Whole seconds of play so far (the play scene's clock; 0 without one).
     int GetPlayTime() const;
-    // The game has ended: passed to the play scene; every report is kept for
-    // tools and tests.
+    // Decides the game's one outcome at the moment it happens (the first
+    // catch, the first trap, or the last rabbit home): true when none was
+    // decided before, and the undo list is emptied. False once the game has
+    // ended: a later catch, trap or arrival in a house changes nothing, so a
+    // caught rabbit can no longer win.
+    bool EndGame(Reason reason);
+    // From the first EndGame on the board takes no swipe and no undo.
+    bool IsGameOver() const { return outcome_ >= 0; }
+    // The decided Reason, -1 while the game goes on.
+    int GetOutcome() const { return outcome_; }
+    // An end animation has finished: the play scene is told the decided
+    // outcome (the reason given only when none was decided). Every report is
+    // counted for tools and tests; the scene acts on the first.
     void ReportGameOver(Reason reason);
     int GetGameOverCount() const { return gameOvers_; }
     // The Reason of the last report; -1 before the first.
@@ -106,6 +119,7 @@ protected:
     GameLayer();
 
 private:
+    bool hasLevel_ = false;
     void placeFinger();
     void addWolf(const WolfRecord& record);
 
@@ -127,4 +141,5 @@ private:
     bool tipTaken_ = false;
     int gameOvers_ = 0;
     int lastReason_ = -1;
+    int outcome_ = -1;
 };

@@ -9,6 +9,7 @@
 #include "game/level_reader.h"
 #include "game/tip_layer.h"
 #include "game/wolf.h"
+#include "res/async_load_mgr.h"
 #include "ui/audio.h"
 #include "ui/label.h"
 #include "ui/menu_item_frame.h"
@@ -29,6 +30,9 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
     AddMenuItem("left_wood", "", [this](engine::Ref* s) { OnBack(s); }, {85, 1170});
 
     board_ = GameLayer::create();
+    // The pieces are on the game's sheet; an unreadable level leaves no board.
+    RequireSheet(kGameSheet);
+    RequireFile(board_ && board_->HasLevel(), LevelReader::FileName(mode) + ".cpt");
     const float x = (800.0f - BoardRules::kBoardWidth * CEnviroment::Instance()->GetScaleX()) / 2;
     AddNode(board_, {x, kBoardBottom});
 

@@ -124,7 +124,9 @@ void Rabbit::goHome() {
     bool won = layer_->GetHomeCount() == static_cast<int>(layer_->GetRabbits().size());
     GameLayer* layer = layer_;
     engine::FiniteTimeAction* after = nullptr;
-    if (won) {
+    // A rabbit still running when another was caught may reach the last
+    // house; the game is lost all the same.
+    if (won && layer_->EndGame(REASON_HOME)) {
         setCurRecord(true);
         CGStorageData::Instance()->GameData_.AddUncatchByWolf(
             static_cast<int>(layer_->GetWolves().size()));
@@ -136,7 +138,7 @@ void Rabbit::goHome() {
 
 void Rabbit::fallIntoTrap(const engine::Vec2&) {
     CAudio::Instance()->falling();
-    setCurRecord(false);
+    if (layer_->EndGame(REASON_TRAP)) setCurRecord(false);
     const FRAMES* trap = CFrameMgr::Instance()->GetFrames("trapH");
     GameLayer* layer = layer_;
     engine::Animation* animation = engine::Animation::create(kTrapFrame);
@@ -152,7 +154,7 @@ void Rabbit::fallIntoTrap(const engine::Vec2&) {
 
 void Rabbit::catchByWolf() {
     CAudio::Instance()->wolf();
-    setCurRecord(false);
+    if (layer_->EndGame(REASON_WOLF)) setCurRecord(false);
     GameLayer* layer = layer_;
     auto done = engine::CallFunc::create([layer] { layer->ReportGameOver(REASON_WOLF); });
     const FRAMES* beat = CFrameMgr::Instance()->GetFrames("beat");

@@ -32,6 +32,9 @@ public:
 
     void update(float dt) override;
 
+    // The outcomes. Each plays its sound and animation and reports to the
+    // board when done; only the first that ends the game (GameLayer::EndGame)
+    // stores the result with setCurRecord.
     void goHome();
     void fallIntoTrap(const engine::Vec2& cell);
     void catchByWolf();

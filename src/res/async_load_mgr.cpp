@@ -1,5 +1,6 @@
 #include "res/async_load_mgr.h"
 
+#include "engine/core/log.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
 
@@ -11,9 +12,12 @@ CAsyncLoadMgr* CAsyncLoadMgr::Instance() {
 void CAsyncLoadMgr::Request(const std::string& plist, const std::string& image,
                             std::function<void()> done) {
     engine::TextureCache::getInstance()->addImageAsync(
-        image, [plist, done = std::move(done)](engine::Texture2D* texture) {
+        image, [plist, image, done = std::move(done)](engine::Texture2D* texture) {
             if (texture)
                 engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, texture);
+            else
+                engine::Log::error("res", "cannot load the sheet " + plist + ": its picture " +
+                                              image + " cannot be read");
             done();
         });
 }
@@ -21,6 +25,18 @@ void CAsyncLoadMgr::Request(const std::string& plist, const std::string& image,
 int CAsyncLoadMgr::AddPlist(const std::string& plist, const std::string& image) {
     ++totalCount_;
     Request(plist, image, [this] { ++completeCount_; });
+    return totalCount_;
+}
+
+int CAsyncLoadMgr::AddPlistWithFallback(const std::string& plist, const std::string& image,
+                                        std::function<void()> onFailure) {
+    ++totalCount_;
+    Request(plist, image, [this, plist, onFailure = std::move(onFailure)] {
+        if (!engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(plist) &&
+            onFailure)
+            onFailure();
+        ++completeCount_;
+    });
     return totalCount_;
 }
 

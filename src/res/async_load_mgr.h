@@ -4,6 +4,10 @@
 #include <functional>
 #include <string>
 
+// Sheets of res.txt that scenes cannot work without (their lists' names).
+constexpr const char kMenuSheet[] = "menu.plist.cpt";
+constexpr const char kGameSheet[] = "game.plist.cpt";
+
 // CAsyncLoadMgr puts sprite sheets into the engine's sprite-frame cache with
 // their images decoded off the main thread. A counted request raises the
 // total at once and the completion count when its image has been answered;
@@ -26,6 +30,19 @@ public:
     // the image could be read.
     void AddPlist(const std::string& plist, const std::string& image, Callback callback);
 
+    // Counted like the first AddPlist; when the sheet did not load (a log line
+    // names it), onFailure runs before the request counts as answered, so
+    // requests it makes (a fallback sheet) join the total first and the
+    // counts never meet in between.
+    int AddPlistWithFallback(const std::string& plist, const std::string& image,
+                             std::function<void()> onFailure);
+
+    // The per-language text sheet the splash settled on (the English one after
+    // a fallback), as its list's name; empty until the splash asked for one.
+    // Scenes that draw its frames need it loaded.
+    const std::string& GetTextSheet() const { return textSheet_; }
+    void SetTextSheet(const std::string& plist) { textSheet_ = plist; }
+
     int GetTotalCount() const { return totalCount_; }
     int GetCompleteCount() const { return completeCount_; }
     // Every counted request has been answered (also when none was made).
@@ -35,6 +52,7 @@ private:
     CAsyncLoadMgr() = default;
     void Request(const std::string& plist, const std::string& image, std::function<void()> done);
 
+    std::string textSheet_;
     int totalCount_ = 0;
     int completeCount_ = 0;
 };

@@ -1,11 +1,16 @@
 #include "res/company_scene.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/enviroment.h"
 #include "app/scene_callback.h"
 #include "data/ini.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/interval_actions.h"
+#include "engine/core/log.h"
 #include "engine/nodes/sprite.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "res/async_load_mgr.h"
@@ -60,9 +65,15 @@ void CCompanyScene::OnPlistAsyncCallback(const std::string& plist, const std::st
     }
 
     CIni resources("res.txt");
-    LoadResource(resources.GetSection("resource"));
-    if (!LoadResource(resources.GetSection(CEnviroment::Instance()->GetLanguage())))
-        LoadResource(resources.GetSection("en"));
+    if (!resources.GetSection("resource"))
+        engine::Log::error("res", "res.txt.cpt lists no sheets: the game's sheets are not loaded");
+    LoadResource(resources.GetSection("resource"), nullptr);
+    // The language's texts, or the English ones when that language has none
+    // or its sheet does not load.
+    CSection* english = resources.GetSection("en");
+    const std::string language = CEnviroment::Instance()->GetLanguage();
+    CSection* own = language == "en" ? nullptr : resources.GetSection(language);
+    if (!LoadResource(own, english)) LoadResource(english, nullptr);
 
     progressBar_ = CProgressBar::Create("company_bar", CAsyncLoadMgr::Instance()->GetTotalCount());
     if (progressBar_) {
@@ -71,14 +82,46 @@ void CCompanyScene::OnPlistAsyncCallback(const std::string& plist, const std::st
     }
 }
 
-bool CCompanyScene::LoadResource(CSection* section) {
-    if (!section) return false;
+namespace {
+
+using Sheets = std::vector<std::pair<std::string, std::string>>;  // (list, picture)
+
+// A section's sheets in order; a record without a name ends it.
+Sheets SheetsOf(CSection* section) {
+    Sheets sheets;
+    if (!section) return sheets;
     for (CRecord* record = section->First(); record; record = section->Next()) {
         const std::string name = record->ToString("name");
         if (name.empty()) break;
         std::string format = record->ToString("format");
         if (format.empty()) format = "png";
-        CAsyncLoadMgr::Instance()->AddPlist(name + ".plist" + ".cpt", name + "." + format + ".cpt");
+        sheets.emplace_back(name + ".plist" + ".cpt", name + "." + format + ".cpt");
+    }
+    return sheets;
+}
+
+}  // namespace
+
+bool CCompanyScene::LoadResource(CSection* section, CSection* fallback) {
+    if (!section) return false;
+    const bool texts = section->GetName() != "resource";
+    CAsyncLoadMgr* loader = CAsyncLoadMgr::Instance();
+    for (const auto& sheet : SheetsOf(section)) {
+        if (texts) loader->SetTextSheet(sheet.first);
+        if (!fallback) {
+            loader->AddPlist(sheet.first, sheet.second);
+            continue;
+        }
+        // Copied: the fallback runs after this document is gone.
+        loader->AddPlistWithFallback(
+            sheet.first, sheet.second, [list = sheet.first, english = SheetsOf(fallback)] {
+                engine::Log::warning(
+                    "res", "the texts of " + list + " did not load: falling back to English");
+                for (const auto& f : english) {
+                    CAsyncLoadMgr::Instance()->AddPlist(f.first, f.second);
+                    CAsyncLoadMgr::Instance()->SetTextSheet(f.first);
+                }
+            });
     }
     return true;
 }

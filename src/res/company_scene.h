@@ -30,7 +30,9 @@ public:
     void OnPlistAsyncCallback(const std::string& plist, const std::string& image);
     // Requests the sheets of one section of the resource list, in order, up to
     // the first record without a "name". False only for a null section.
-    bool LoadResource(CSection* section);
+    // Asks for the sheets of section (false when it is null); with fallback,
+    // a sheet that does not load is replaced by fallback's sheets.
+    bool LoadResource(CSection* section, CSection* fallback);
     // The logo has faded in: polling starts.
     void OnEnd();
     void onTime(int id) override;

@@ -20,7 +20,10 @@ void CRect::SetSize(int width, int height) {
 
 void CRect::draw(engine::Renderer* renderer, const engine::AffineTransform& transform) {
     command_.init(getGlobalZOrder());
-    command_.func = [this, transform] { OnDraw(transform); };
+    drawTransform_ = transform;
+    // Capturing only this keeps the function in std::function's own storage:
+    // queueing a rectangle allocates nothing.
+    if (!command_.func) command_.func = [this] { OnDraw(drawTransform_); };
     renderer->addCommand(&command_);
 }
 

@@ -35,6 +35,7 @@ private:
     CRect(int width, int height, const engine::Color4B& color, bool fill);
 
     engine::CustomCommand command_;
+    engine::AffineTransform drawTransform_;  // of the frame being drawn
     int width_;
     int height_;
     bool fill_;

@@ -10,10 +10,12 @@
 #include "app/startup_tasks.h"
 #include "data/file_package.h"
 #include "data/ini.h"
+#include "engine/core/log.h"
 #include "engine/event/touch.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 #include "res/download_mgr.h"
@@ -38,6 +40,13 @@ constexpr float kSwipe = 20.0f;
 constexpr int kTimerId = 1;
 constexpr float kTimerSeconds = 7.0f;
 
+// Bounds on a showcase document (it comes from a download): more is refused
+// with a log line, so no document can stall the start screen.
+constexpr size_t kMaxGames = 40;
+constexpr size_t kMaxNameBytes = 64;
+constexpr size_t kMaxInfoBytes = 256;
+constexpr unsigned long long kMaxIconPixels = 40ull * 256 * 256;  // all icons together
+
 const char kSheet[] = "start_game.plist.cpt";
 const char kSheetImage[] = "start_game.png.cpt";
 
@@ -49,6 +58,7 @@ CStartScene::CStartScene(CSceneCallBack* callback)
     : CBaseScene(callback, "start_background.jpg", false, true, false) {
     imagePackages_ = new CImagePackages(kAtlasSide, kAtlasSide, true);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kSheetImage);
+    RequireSheet(kSheet);
 
     if (engine::Sprite* background = GetBackground()) {
         const engine::Size size = background->getTexture()
@@ -112,16 +122,17 @@ int CStartScene::Init(const std::string& dir, int* version) {
     CSection* section = ChooseShowcaseSection(document, &font);
     if (!section) return 0;
 
-    for (CRecord* r = section->First(); r; r = section->Next()) {
+    const std::vector<CRecord*> games = AcceptedGames(&package, section, dir);
+    for (CRecord* r : games) {
         imagePackages_->Add(&package, r->ToString("icon"));
         FeatredItemInfo info{r->ToString("icon"), r->ToString("name"), r->ToString("info"),
                              r->ToString("appid")};
         if (!IsMe(info.appid) && info.Check()) featuredList_.push_back(info);
     }
     int n = 0;
-    for (CRecord* r = section->First(); r; r = section->Next()) {
+    for (CRecord* r : games) {
         const std::string appid = r->ToString("appid");
-        if (appid.empty() || IsMe(appid) || !iconStrip_) continue;
+        if (IsMe(appid) || !iconStrip_) continue;
         CIconWithLabel* icon = CIconWithLabel::Create(
             imagePackages_, r->ToString("icon"), r->ToString("name"), appid, font, kIconTitleWidth);
         if (!icon || !icon->IsOk()) continue;
@@ -145,6 +156,51 @@ int CStartScene::Init(const std::string& dir, int* version) {
         }
     }
     return static_cast<int>(icons_.size());
+}
+
+std::vector<CRecord*> CStartScene::AcceptedGames(CFilePackage* package, CSection* section,
+                                                 const std::string& dir) {
+    const std::string where =
+        (dir.empty() ? std::string("startitems.pkg") : dir + "startitems.pkg");
+    std::vector<CRecord*> games;
+    unsigned long long pixels = 0;
+    for (CRecord* r = section->First(); r; r = section->Next()) {
+        const std::string appid = r->ToString("appid");
+        if (appid.empty()) continue;  // not a game
+        auto refuse = [&](const std::string& why) {
+            engine::Log::warning("res", "refused a game of " + where + ": " + why);
+        };
+        if (games.size() == kMaxGames) {
+            refuse("more than " + std::to_string(kMaxGames) + " games");
+            break;
+        }
+        if (!IsAppId(appid)) {
+            refuse("its appid is not a reverse-DNS name");
+            continue;
+        }
+        if (r->ToString("name").size() > kMaxNameBytes) {
+            refuse(appid + "'s name is longer than " + std::to_string(kMaxNameBytes) + " bytes");
+            continue;
+        }
+        if (r->ToString("info").size() > kMaxInfoBytes) {
+            refuse(appid + "'s description is longer than " + std::to_string(kMaxInfoBytes) +
+                   " bytes");
+            continue;
+        }
+        unsigned w = 0, h = 0;
+        const std::vector<unsigned char>* icon = package->Get(r->ToString("icon"));
+        if (icon && engine::Image::declaredSize(icon->data(), icon->size(), &w, &h)) {
+            const unsigned long long area = static_cast<unsigned long long>(w) * h;
+            if (area > kMaxIconPixels - pixels) {
+                refuse(appid + "'s icon would pass " + std::to_string(kMaxIconPixels) +
+                       " icon pixels in all");
+                continue;
+            }
+            pixels += area;
+        }
+        games.push_back(r);
+    }
+    return games;
 }
 
 std::string CStartScene::GetFileName(const std::string& dir, const std::string& name) {

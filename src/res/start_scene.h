@@ -10,10 +10,13 @@
 #include "engine/core/geometry.h"
 #include "res/featured_item.h"
 
+class CFilePackage;
 class CIconWithLabel;
 class CImagePackages;
 class CPageLabel;
+class CRecord;
 class CSceneCallBack;
+class CSection;
 
 namespace engine {
 class Node;
@@ -40,6 +43,13 @@ public:
     // it receives the package's version (left alone when the package has
     // none). Returns the number of icons shown.
     int Init(const std::string& dir, int* version);
+    // The records of section that are games the screen may show, in order:
+    // an appid that is a reverse-DNS name, a name of at most 64 and a
+    // description of at most 256 bytes, at most 40 games, and icons of at most
+    // 2.6 million pixels in all. Each refused game writes a log line naming
+    // the package in dir ("" for the built-in one).
+    static std::vector<CRecord*> AcceptedGames(CFilePackage* package, CSection* section,
+                                               const std::string& dir);
     // dir + name, or the search-path resolution of name when dir is empty.
     static std::string GetFileName(const std::string& dir, const std::string& name);
     // True when appid is this game's own, byte for byte.

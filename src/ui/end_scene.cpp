@@ -2,6 +2,7 @@
 
 #include "app/analytics.h"
 #include "app/gdata.h"
+#include "data/fund.h"
 #include "data/la_id_mgr.h"
 #include "data/storage_data.h"
 #include "engine/action/animate.h"
@@ -23,6 +24,20 @@ CGameData& Progress() {
 void SendAchievementEvent(const std::string& label) {
     if (!label.empty()) Analytics::Event("Achievement", "info", label);
 }
+
+// The game just played (the shared state) and its level's targets.
+struct Played {
+    int mode, round;
+    GameRecord cur;
+    int t, s;  // target time (seconds) and move count
+};
+Played LastGame() {
+    CGData* shared = CGData::Instance();
+    const int mode = shared->GetMode();
+    const int round = shared->GetRound();
+    return {mode, round, shared->GetGameRecord(), Progress().GetBestTimeByMode(mode, round),
+            Progress().GetBestStepByMode(mode, round)};
+}
 }  // namespace
 
 namespace ResultBook {
@@ -35,15 +50,25 @@ bool Award(Globaldef::ACHIEVEMENT n, std::string& label) {
     return true;
 }
 
-void CheckUncatched() {
+namespace {
+
+// The two-step achievements: only the higher one is considered at 50 or
+// more, the lower one from 10; an "Achievement" event when one was new.
+void AwardAtTenOrFifty(int count, Globaldef::ACHIEVEMENT ten, Globaldef::ACHIEVEMENT fifty) {
     std::string label;
-    const int escaped = Progress().GetUncatchByWolf();
-    if (escaped >= 50) {
-        Award(Globaldef::ACH_UNCATCHED_50, label);
-    } else if (escaped >= 10) {
-        Award(Globaldef::ACH_UNCATCHED_10, label);
+    if (count >= 50) {
+        Award(fifty, label);
+    } else if (count >= 10) {
+        Award(ten, label);
     }
     SendAchievementEvent(label);
+}
+
+}  // namespace
+
+void CheckUncatched() {
+    AwardAtTenOrFifty(Progress().GetUncatchByWolf(), Globaldef::ACH_UNCATCHED_10,
+                      Globaldef::ACH_UNCATCHED_50);
 }
 
 void SubmitData() {
@@ -56,6 +81,58 @@ void SubmitData() {
     SubmitScore(1, Progress().GetRadishCount());
 }
 
+namespace {
+
+// Pays the radishes of the level not paid before: one for completing it, one
+// for meeting the target time, one for meeting the target move count. Whether
+// one was paid is read from whether the level was won before, never from the
+// stored values: a one-cell win is stored with time 0 and must not pay again.
+void PayRadishes(const GameRecord& cur, const GameRecord& rec, int t, int s) {
+    int n = 0;
+    if (!rec.homed) ++n;
+    if ((!rec.homed || rec.time > t) && cur.time <= t) ++n;
+    if ((!rec.homed || rec.steps > s) && cur.steps <= s) ++n;
+    Progress().SetRadishCount(fund::SaturatingAdd(Progress().GetRadishCount(), n));
+    AwardAtTenOrFifty(Progress().GetRadishCount(), Globaldef::ACH_RADISH_10,
+                      Globaldef::ACH_RADISH_50);
+}
+
+int Stars(const GameRecord& cur, int t, int s) {
+    return 1 + (cur.time <= t ? 1 : 0) + (cur.steps <= s ? 1 : 0);
+}
+
+}  // namespace
+
+void RecordWin() {
+    const Played played = LastGame();
+    const int mode = played.mode, round = played.round, t = played.t, s = played.s;
+    const GameRecord& cur = played.cur;
+
+    GameRecord rec = Progress().GetGameRecord(mode, round);
+    PayRadishes(cur, rec, t, s);
+    if (!rec.homed || cur.time < rec.time) rec.time = cur.time;
+    if (!rec.homed || cur.steps < rec.steps) rec.steps = cur.steps;
+    rec.homed = true;
+    Progress().SetGameRecord(mode, round, rec);
+    Progress().SetNextRound(mode, round + 1);
+
+    const int stars = Stars(cur, t, s);
+    if (Progress().getRound(mode)[round] < stars) Progress().setRound(mode, round, stars);
+    if (round == kLastRound) {
+        if (mode >= 0 && mode <= kLastMode) {
+            std::string label;
+            if (Award(static_cast<Globaldef::ACHIEVEMENT>(Globaldef::ACH_CLEAN_EASY + mode), label))
+                SendAchievementEvent(label);
+        }
+    } else if (Progress().getRound(mode)[round + 1] == -1) {
+        Progress().setRound(mode, round + 1, 0);
+    }
+
+    CheckUncatched();
+    SubmitData();
+    CGStorageData::Instance()->Save();
+}
+
 }  // namespace ResultBook
 
 CEndScene::CEndScene(CSceneCallBack* back, Reason reason)
@@ -65,15 +142,8 @@ CEndScene::CEndScene(CSceneCallBack* back, Reason reason)
     CGData* shared = CGData::Instance();
     const int mode = shared->GetMode();
     const int round = shared->GetRound();
-    const GameRecord cur = shared->GetGameRecord();
-    if (cur.homed) {
-        GameRecord rec = Progress().GetGameRecord(mode, round);
-        setRadishCount(cur, rec);
-        rec.homed = true;
-        if (cur.time < rec.time || rec.time == 0) rec.time = cur.time;
-        if (cur.steps < rec.steps || rec.steps == 0) rec.steps = cur.steps;
-        Progress().SetGameRecord(mode, round, rec);
-        Progress().SetNextRound(mode, round + 1);
+    if (reason == REASON_HOME && shared->GetGameRecord().homed) {
+        ResultBook::RecordWin();
     } else {
         Progress().SetNextRound(mode, round);
     }
@@ -81,28 +151,6 @@ CEndScene::CEndScene(CSceneCallBack* back, Reason reason)
     AddSprite(Globaldef::ModeName(mode), engine::Vec2(400, 1180));
     AddSprite("shop_bg", engine::Vec2(400, 600));
     showByReason(reason);
-}
-
-void CEndScene::setRadishCount(const GameRecord& cur, const GameRecord& rec) {
-    CGData* shared = CGData::Instance();
-    const int mode = shared->GetMode();
-    const int round = shared->GetRound();
-    int n = 0;
-    if (!rec.homed) ++n;
-    const int t = Progress().GetBestTimeByMode(mode, round);
-    if ((rec.time == 0 || rec.time > t) && cur.time <= t) ++n;
-    const int s = Progress().GetBestStepByMode(mode, round);
-    if ((rec.steps == 0 || rec.steps > s) && cur.steps <= s) ++n;
-    Progress().SetRadishCount(Progress().GetRadishCount() + n);
-
-    std::string label;
-    const int total = Progress().GetRadishCount();
-    if (total >= 50) {
-        ResultBook::Award(Globaldef::ACH_RADISH_50, label);
-    } else if (total >= 10) {
-        ResultBook::Award(Globaldef::ACH_RADISH_10, label);
-    }
-    SendAchievementEvent(label);
 }
 
 void CEndScene::showByReason(Reason reason) {
@@ -122,12 +170,9 @@ void CEndScene::showByReason(Reason reason) {
 }
 
 void CEndScene::succeed() {
-    CGData* shared = CGData::Instance();
-    const int mode = shared->GetMode();
-    const int round = shared->GetRound();
-    const GameRecord cur = shared->GetGameRecord();
-    const int t = Progress().GetBestTimeByMode(mode, round);
-    const int s = Progress().GetBestStepByMode(mode, round);
+    const Played played = LastGame();
+    const int round = played.round, t = played.t, s = played.s;
+    const GameRecord& cur = played.cur;
     constexpr float x = 225;  // the radish column
 
     AddSprite("STAGE_", engine::Vec2(350, 935));
@@ -136,15 +181,9 @@ void CEndScene::succeed() {
     AddNode(level, engine::Vec2(550, 939));
     AddSprite("clear-", engine::Vec2(400, 845));
 
-    int stars = 1;
     AddSprite("radish_tt1", engine::Vec2(x, 730));
-    const bool inTime = cur.time <= t;
-    stars += inTime ? 1 : 0;
-    AddSprite(inTime ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 605));
-    const bool inSteps = cur.steps <= s;
-    stars += inSteps ? 1 : 0;
-    AddSprite(inSteps ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 480));
-    if (Progress().getRound(mode)[round] < stars) Progress().setRound(mode, round, stars);
+    AddSprite(cur.time <= t ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 605));
+    AddSprite(cur.steps <= s ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 480));
 
     // number3.png draws ',' as the separator after a caption and '.' as the
     // seconds mark.
@@ -162,30 +201,12 @@ void CEndScene::succeed() {
     steps->setAnchorPoint(engine::Vec2(0, 0.5f));
     AddNode(steps, engine::Vec2(445, 465));
 
-    if (round == kLastRound) {
-        getAchievement(mode);
-    } else if (Progress().getRound(mode)[round + 1] == -1) {
-        Progress().setRound(mode, round + 1, 0);
-    }
-
     AddMenuItem(
         "exit", [this](engine::Ref* s) { OnMode(s); }, engine::Vec2(220, 285));
     AddMenuItem(
         "next", [this](engine::Ref* s) { OnNext(s); }, engine::Vec2(400, 285));
     AddMenuItem(
         "replay_again", [this](engine::Ref* s) { OnReplay(s); }, engine::Vec2(560, 285));
-
-    ResultBook::CheckUncatched();
-    ResultBook::SubmitData();
-    CGStorageData::Instance()->Save();
-}
-
-void CEndScene::getAchievement(int mode) {
-    if (mode < 0 || mode > kLastMode) return;
-    std::string label;
-    if (ResultBook::Award(static_cast<Globaldef::ACHIEVEMENT>(Globaldef::ACH_CLEAN_EASY + mode),
-                          label))
-        SendAchievementEvent(label);
 }
 
 void CEndScene::fallIntoTrap() {

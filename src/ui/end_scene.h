@@ -24,6 +24,13 @@ void CheckUncatched();
 // The "Play"/"Win" event of the shared mode, round and result, then the
 // radish total to leaderboard 1.
 void SubmitData();
+// Everything a win of the shared mode and round (with the shared result)
+// changes, in this order: the radishes not paid before with their
+// achievements, the best time and move count, the next round, the level's
+// radish value, the next level opened (or, after a mode's last level, the
+// mode's achievement), the escaped-wolf achievements, the win report with the
+// radish score, and the save. Both result scenes run it for a win.
+void RecordWin();
 
 }  // namespace ResultBook
 
@@ -49,11 +56,9 @@ public:
     void OnNext(engine::Ref* sender);
 
 private:
-    void setRadishCount(const GameRecord& cur, const GameRecord& rec);
     void showByReason(Reason reason);
     void succeed();
     void fallIntoTrap();
     void catchByWolf();
     void gameover(const std::string& animation);
-    void getAchievement(int mode);
 };

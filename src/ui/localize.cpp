@@ -1,6 +1,7 @@
 #include "ui/localize.h"
 
 #include "app/enviroment.h"
+#include "engine/core/log.h"
 #include "engine/platform/plist.h"
 
 namespace {
@@ -30,11 +31,16 @@ void CLocalize::Reload() {
     enFontName_ = TextOr(english, "font_name", "font.ttf");
     enStartFontName_ = TextOr(english, "startfont_name", "font.ttf");
     language_ = CEnviroment::Instance()->GetLanguage();
-    dictionary_ = ReadDictionary(language_);
+    dictionary_ = language_ == "en" ? english : ReadDictionary(language_);
     if (dictionary_.empty()) {
+        if (language_ != "en")
+            engine::Log::warning("ui", "no dictionary " + language_ +
+                                           ".xml.cpt could be read: falling back to English");
         dictionary_ = english;
         language_ = "en";
     }
+    if (english.empty())
+        engine::Log::error("ui", "the English dictionary en.xml.cpt cannot be read");
     fontName_ = ToStr("font_name", "");
     startFontName_ = ToStr("startfont_name", "");
     fontY_ = ToFloat("font_y", 0.0f);

@@ -16,6 +16,7 @@
 #include "engine/action/instant_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/nodes/sprite.h"
+#include "res/async_load_mgr.h"
 #include "res/frame_mgr.h"
 #include "ui/audio.h"
 #include "ui/menu_item_frame.h"
@@ -63,6 +64,9 @@ const char* CMainScene::FormatPlayTime(int seconds, char separator) {
 }
 
 CMainScene::CMainScene(CSceneCallBack* back) : CBaseScene(back, "bg1.png", false, true, true) {
+    // The mode buttons are on these sheets: without them the menu is dead.
+    RequireSheet(kMenuSheet);
+    RequireSheet(CAsyncLoadMgr::Instance()->GetTextSheet());
     submitAchievement();
 
     AddSprite("home", engine::Vec2(400, 1180));

@@ -6,6 +6,7 @@
 #include "data/globaldef.h"
 #include "data/storage_data.h"
 #include "engine/nodes/sprite.h"
+#include "res/async_load_mgr.h"
 #include "ui/audio.h"
 #include "ui/label.h"
 #include "ui/menu_item_frame.h"
@@ -29,6 +30,9 @@ engine::Vec2 CModeScene::BoxCentre(int r, int p) {
 
 CModeScene::CModeScene(CSceneCallBack* back, int pageHint)
     : CBaseScene(back, "bg2.png", false, false, true) {
+    // The level boxes and the page buttons are on these sheets.
+    RequireSheet(kMenuSheet);
+    RequireSheet(CAsyncLoadMgr::Instance()->GetTextSheet());
     mode_ = CGData::Instance()->GetMode();
     CGameData& progress = Progress();
     // A stored N outside the levels (a damaged save file) still gives a page

@@ -54,21 +54,12 @@ StageClearScene::StageClearScene(CSceneCallBack* back)
 }
 
 void StageClearScene::SaveData() {
-    CGData* shared = CGData::Instance();
-    const int mode = shared->GetMode();
-    const int round = shared->GetRound();
-    const GameRecord cur = shared->GetGameRecord();
-    CGameData& progress = CGStorageData::Instance()->GameData_;
-    int stars = 1;
-    if (cur.time <= progress.GetBestTimeByMode(mode, round)) ++stars;
-    if (cur.steps <= progress.GetBestStepByMode(mode, round)) ++stars;
-    if (progress.getRound(mode)[round] < stars) progress.setRound(mode, round, stars);
-    ResultBook::CheckUncatched();
-    ResultBook::SubmitData();
-    // The first clear of the mode has been celebrated; later wins of its last
-    // level are ordinary results.
-    progress.SetStageClear(mode, true);
-    CGStorageData::Instance()->Save();
+    // The first clear is a win like any other: the record, the radishes and
+    // the total with its score, the next round and the achievements (the
+    // mode's among them), then the celebration. The flag goes into the same
+    // save, so every later win of the level is an ordinary result.
+    CGStorageData::Instance()->GameData_.SetStageClear(CGData::Instance()->GetMode(), true);
+    ResultBook::RecordWin();
 }
 
 void StageClearScene::OnClose() {

@@ -6,13 +6,13 @@
 class CSceneCallBack;
 
 // StageClearScene replaces the result scene when the last level of a mode is
-// won while the mode's stage-clear flag is unset. Its constructor does the
-// bookkeeping, before the scene is shown: the level's radish value, the
-// escaped-wolf achievements, the win report and the radish score, and it
-// sets the mode's stage-clear flag before saving, so that every later win of
-// that level goes to the ordinary result scene (which pays its radishes and
-// the mode's achievement). It offers the first level of the next mode, or
-// after the last mode only a replay. Main thread only.
+// won while the mode's stage-clear flag is unset. Its constructor does, before
+// the scene is shown, all the bookkeeping the result scene does for a win
+// (ResultBook::RecordWin: record, radishes, total and score, next round,
+// achievements including the mode's) and sets the mode's stage-clear flag in
+// the same save, so that every later win of that level goes to the ordinary
+// result scene. It offers the first level of the next mode, or after the last
+// mode only a replay. Main thread only.
 class StageClearScene : public CBaseScene {
 public:
     explicit StageClearScene(CSceneCallBack* back);

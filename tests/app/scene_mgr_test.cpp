@@ -27,6 +27,7 @@
 #include "host_recorder.h"
 #include "res/download_mgr.h"
 #include "res/start_scene.h"
+#include "ui/error_scene.h"
 
 namespace {
 
@@ -121,13 +122,17 @@ TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
     EXPECT_EQ(director->getSceneStackSize(), 1u);
     EXPECT_EQ(mgr->GetCurScene(), running);
     EXPECT_TRUE(host.calls.empty());
-    // Code 3 builds the play scene in the running one's place.
+    // Code 3 builds the play scene in the running one's place; this test's
+    // resources hold no sheets, so the error screen naming the game's sheet
+    // stands in for it, after the same page report.
     HostRecorder playHost;
     mgr->OnSceneEnd(running, SceneCode::Play, 0);
     director->drawScene(1.0f / 60);
     EXPECT_EQ(playHost.calls, (std::vector<std::pair<std::string, std::string>>{
                                   {"@analytics_page@", "play"}, {"@cmd@", "hide_ad"}}));
-    EXPECT_NE(dynamic_cast<CPlayScene*>(mgr->GetCurScene()), nullptr);
+    auto* error = dynamic_cast<CErrorScene*>(mgr->GetCurScene());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetFile(), "game.plist.cpt");
     director->endAllScenes();
 }
 

@@ -85,14 +85,17 @@ TEST_F(BackendTest, DeviceResetReloadsCachedTexturesThenRunsTheHook) {
     TextureCache::getInstance()->removeAllTextures();
 }
 
-TEST(NullBackendTest, FramesRunCustomCommandsButMakeNoPictures) {
+// Nothing would draw what a frame queued: the null backend takes no frames,
+// so a frame neither visits the scene nor builds a draw list.
+TEST(NullBackendTest, FramesBuildNoDrawListAndMakeNoPictures) {
     NullBackend backend;
     ASSERT_TRUE(backend.open());
     Scene* scene = Scene::create();
     struct Counting : Node {
-        int runs = 0;
+        int draws = 0, runs = 0;
         CustomCommand cmd;
         void draw(Renderer* r, const AffineTransform&) override {
+            ++draws;
             cmd.init(0);
             cmd.func = [this] { ++runs; };
             r->addCommand(&cmd);
@@ -104,7 +107,9 @@ TEST(NullBackendTest, FramesRunCustomCommandsButMakeNoPictures) {
     Director::getInstance()->runWithScene(scene);
     Director::getInstance()->drawScene(1.0f / 60);
     Director::getInstance()->drawScene(1.0f / 60);
-    EXPECT_EQ(node->runs, 2);
+    EXPECT_EQ(node->draws, 0);
+    EXPECT_EQ(node->runs, 0);
+    EXPECT_EQ(backend.getRenderer()->getQueuedCommandCount(), 0u);
     Image img;
     EXPECT_FALSE(backend.capture(img));
     EXPECT_TRUE(Director::getInstance()->screenshot("unused.png"))

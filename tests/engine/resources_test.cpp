@@ -1,5 +1,6 @@
 // Images, property lists, sprite sheets and the sheet packer.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/nodes/sprite.h"
 #include "engine/platform/file_utils.h"
@@ -128,6 +130,132 @@ TEST(ImageTest, DecodesAndSavesPngInEveryChannelLayout) {
     EXPECT_FALSE(none.initWithImageData(nullptr, 0));
     EXPECT_FALSE(none.initWithImageFile("no-such.png"));
     EXPECT_FALSE(none.initWithRawData(rgb, 2, 1, 16));
+}
+
+// A PNG of the given layout, written with libpng: rows of `row` bytes as
+// libpng takes them for that colour type and depth.
+std::string writePng(int w, int h, int colorType, int depth, bool interlaced,
+                     const std::vector<std::vector<unsigned char>>& rows,
+                     const std::vector<png_color>& palette = {},
+                     const std::vector<unsigned char>& trns = {}) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return std::string();
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep d, png_size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(d), n);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, w, h, depth, colorType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!trns.empty()) png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()), nullptr);
+    png_write_info(png, info);
+    std::vector<png_bytep> pointers;
+    for (const auto& r : rows) pointers.push_back(const_cast<png_bytep>(r.data()));
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Every PNG layout ends as 8-bit RGB or RGBA in the image's own store:
+// palettes and grey widened, tRNS made alpha, 16-bit cut to 8, interlaced
+// passes put together.
+TEST(ImageTest, DecodesEveryPngLayoutStraightIntoRgbOrRgba) {
+    struct Case {
+        const char* what;
+        std::string png;
+        int bpp;
+        std::vector<unsigned char> pixels;  // all of them, rows from the top
+    };
+    const std::vector<png_color> pal = {{10, 20, 30}, {200, 100, 50}};
+    const Case cases[] = {
+        {"grey",
+         writePng(2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {{7, 250}}),
+         24,
+         {7, 7, 7, 250, 250, 250}},
+        {"grey 1-bit",
+         writePng(3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {{0xA0}}),
+         24,
+         {255, 255, 255, 0, 0, 0, 255, 255, 255}},
+        {"grey and alpha",
+         writePng(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{9, 128}}),
+         32,
+         {9, 9, 9, 128}},
+        {"palette with tRNS",
+         writePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1}}, pal, {0}),
+         32,
+         {10, 20, 30, 0, 200, 100, 50, 255}},
+        {"RGB 16-bit",
+         writePng(1, 1, PNG_COLOR_TYPE_RGB, 16, false, {{1, 2, 3, 4, 5, 6}}),
+         24,
+         {1, 3, 5}},
+        {"RGBA interlaced",
+         writePng(3, 2, PNG_COLOR_TYPE_RGBA, 8, true,
+                  {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                   {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}}),
+         32,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.png.empty()) << c.what;
+        Image img;
+        ASSERT_TRUE(img.initWithImageData(reinterpret_cast<const unsigned char*>(c.png.data()),
+                                          c.png.size()))
+            << c.what;
+        EXPECT_EQ(img.getBitsPerPixel(), c.bpp) << c.what;
+        EXPECT_EQ(std::vector<unsigned char>(img.getData(), img.getData() + img.getDataLen()),
+                  c.pixels)
+            << c.what;
+        // A copy holds its own pixels.
+        Image copy(img);
+        EXPECT_NE(copy.getData(), img.getData());
+        EXPECT_EQ(std::vector<unsigned char>(copy.getData(), copy.getData() + copy.getDataLen()),
+                  c.pixels)
+            << c.what;
+    }
+}
+
+// The chunk CRCs stay checked (a flipped bit inside the pixel data is
+// refused), and no side may pass Image::kMaxDecodedSide, whatever the header says.
+TEST(ImageTest, RefusesABadChunkCrcAndASideAboveTheLimit) {
+    std::vector<std::vector<unsigned char>> rows(4, std::vector<unsigned char>(12, 77));
+    std::string good = writePng(4, 4, PNG_COLOR_TYPE_RGB, 8, false, rows);
+    Image img;
+    ASSERT_TRUE(
+        img.initWithImageData(reinterpret_cast<const unsigned char*>(good.data()), good.size()));
+    const size_t idat = good.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    std::string flipped = good;
+    flipped[idat + 6] = static_cast<char>(flipped[idat + 6] ^ 0x10);
+    EXPECT_FALSE(img.initWithImageData(reinterpret_cast<const unsigned char*>(flipped.data()),
+                                       flipped.size()));
+    EXPECT_TRUE(img.isEmpty());
+
+    // Real pictures one pixel either side of the limit, as wide or as tall.
+    const int limit = Image::kMaxDecodedSide;
+    const struct {
+        int w, h;
+        bool ok;
+    } sides[] = {{limit, 1, true}, {limit + 1, 1, false}, {1, limit + 1, false}};
+    for (const auto& c : sides) {
+        const std::string png =
+            writePng(c.w, c.h, PNG_COLOR_TYPE_GRAY, 8, false,
+                     std::vector<std::vector<unsigned char>>(c.h, std::vector<unsigned char>(c.w)));
+        ASSERT_FALSE(png.empty());
+        EXPECT_EQ(
+            img.initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), png.size()),
+            c.ok)
+            << c.w << " x " << c.h;
+        EXPECT_EQ(img.isEmpty(), !c.ok);
+    }
 }
 
 TEST(SpriteFrameCacheTest, SheetsAddLookUpAndRemoveTheirFrames) {

@@ -23,6 +23,7 @@
 #include "engine/platform/offscreen_backend.h"
 #include "engine/platform/script_runner.h"
 #include "engine/render/texture_cache.h"
+#include "flow_game.h"
 #include "game/game_layer.h"
 #include "game/play_scene.h"
 #include "res/company_scene.h"
@@ -44,21 +45,14 @@ std::string ShotDir() {
     return dir;
 }
 
-TEST(ScriptedRun, FromLaunchThroughTheSplashToALevelsResult) {
-    char pattern[] = "/tmp/hophome-flow-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string storage = std::string(pattern) + "/";
-    const std::string shots = ShotDir();
+[[maybe_unused]] const flowgame::Game* const kGame = flowgame::TheGame();
 
-    Crypt::InstallResourceCipher();
-    engine::FileUtils::getInstance()->setSearchPaths({});
-    engine::FileUtils::getInstance()->addSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources");
-    engine::AudioEngine::getInstance()->setBackend(
-        std::make_unique<engine::RecordingAudioBackend>());
-    engine::OffscreenBackend backend;
-    ASSERT_TRUE(backend.open());
-    NativeSetEnviroment(storage.c_str(), "org.hophome.flow", "u", "en");
-    ASSERT_TRUE(GameApp::Instance()->applicationDidFinishLaunching());
+class ScriptedRun : public flowgame::FreshPlayer {};
+
+TEST_F(ScriptedRun, FromLaunchThroughTheSplashToALevelsResult) {
+    const std::string shots = ShotDir();
+    // The first scene of a launch (shown again when another test ran first).
+    CSceneMgr::Instance()->Run();
 
     engine::HeadlessDriver driver;
     std::string error;
@@ -106,10 +100,6 @@ TEST(ScriptedRun, FromLaunchThroughTheSplashToALevelsResult) {
     ASSERT_NE(picker, nullptr);
     run("key back\nwait 0.2\n");
     EXPECT_NE(Running<CMainScene>(), nullptr);
-
-    engine::Director::getInstance()->endAllScenes();
-    backend.close();
-    engine::TextureCache::getInstance()->shutdown();
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "app/enviroment.h"
 #include "app/gdata.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "game/game_layer.h"
 #include "game_fixture.h"
 
@@ -48,7 +52,23 @@ class LevelStartTest : public HeadlessGame {};
 TEST_F(LevelStartTest, SheetsOfTheResourceListAndThePlaySceneAtOnce) {
     CEnviroment::Instance()->Init(GameFixture::Dir().c_str(), "org.hophome.test", "u", "app", "xx");
     // No "xx" section: the "en" one is used; a record without a name ends
-    // its section. The sheets themselves are missing, which loads nothing.
+    // its section. menu.jpg and words are missing. The play scene cannot
+    // work without the game's sheet: here one of a single frame no other test
+    // draws, on the shipped picture, taken out again at the end.
+    GameFixture::WriteResource(
+        "game.plist",
+        "<plist><dict><key>frames</key><dict><key>launch_test.png</key><dict>"
+        "<key>frame</key><string>{{0,0},{4,4}}</string></dict></dict></dict></plist>");
+    std::filesystem::copy_file(std::string(HOPHOME_BINARY_DIR) + "/Resources/game.png.cpt",
+                               GameFixture::Dir() + "game.png.cpt",
+                               std::filesystem::copy_options::overwrite_existing);
+    struct Restore {
+        ~Restore() {
+            engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("game.plist.cpt");
+            std::remove((GameFixture::Dir() + "game.plist.cpt").c_str());
+            std::remove((GameFixture::Dir() + "game.png.cpt").c_str());
+        }
+    } restore;
     GameFixture::WriteResource("res.txt",
                                "resource {\nname = game\nname = menu, format = jpg\nformat = png\n"
                                "name = never\n}\nen {\nname = words\n}\n");

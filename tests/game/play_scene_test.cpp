@@ -243,3 +243,81 @@ TEST_F(PlaySceneTest, OtherLevelsHaveNoTutorial) {
     EXPECT_EQ(Board()->GetFinger(), nullptr);
     EXPECT_TRUE(CGStorageData::Instance()->GameData_.HasShowTips());
 }
+
+TEST_F(PlaySceneTest, FromTheFirstCatchOrTrapTheLevelHasOneOutcome) {
+    // Each board ends by a catch or a trap; a swipe made while the end plays
+    // would otherwise bring a rabbit into the last house.
+    struct Case {
+        const char* what;
+        std::string board;
+        int firstSwipe[3];  // row, col, dir made at frame 1 (dir -1: none)
+        int lateSwipe[3];   // made one frame after the first end began
+        End end;
+    } cases[] = {
+        {"a caught rabbit swiped into the house",
+         "x=2,y=1,type=rabbit\nx=2,y=3,type=wolf,dir=left\nx=3,y=1,type=home",
+         {0, 0, -1},
+         {2, 1, DIR_DOWN},
+         {11, 0}},
+        {"two wolves catch two rabbits in the same frames, then one is swiped home",
+         "x=2,y=1,type=rabbit\nx=2,y=3,type=wolf,dir=left\nx=3,y=1,type=home\n"
+         "x=4,y=1,type=rabbit\nx=4,y=3,type=wolf,dir=left\nx=4,y=2,type=home",
+         {0, 0, -1},
+         {2, 1, DIR_DOWN},
+         {11, 0}},
+        {"a trapped rabbit, then a catch of the other one",
+         "x=1,y=1,type=rabbit\nx=1,y=2,type=trap\n"
+         "x=3,y=1,type=rabbit\nx=3,y=3,type=wolf,dir=left,speed=1.3\nx=4,y=1,type=home",
+         {1, 1, DIR_RIGHT},
+         {3, 1, DIR_DOWN},
+         {11, 1}},
+        {"a catch while the other rabbit runs on into a trap",
+         "x=1,y=1,type=rabbit\nx=1,y=3,type=trap\n"
+         "x=3,y=1,type=rabbit\nx=3,y=3,type=wolf,dir=left,speed=1.3\nx=4,y=1,type=home",
+         {1, 1, DIR_RIGHT},
+         {3, 1, DIR_DOWN},
+         {11, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ends.ends.clear();
+        CGData::Instance()->SetGameRecord(GameRecord());
+        Start(0, 4, c.board);
+        driver.step();
+        if (c.firstSwipe[2] >= 0)
+            SwipeDir(c.firstSwipe[0], c.firstSwipe[1], static_cast<DIRENTION>(c.firstSwipe[2]));
+        Rabbit* late = nullptr;
+        for (Rabbit* r : Board()->GetRabbits())
+            if (CellOf(r) == BoardCell{c.lateSwipe[0], c.lateSwipe[1]}) late = r;
+        ASSERT_NE(late, nullptr);
+        const int movesBefore = Board()->GetMoveStep();
+        // The first end: a wolf stopped by its catch, or a rabbit in a trap.
+        int frames = 0;
+        auto ended = [&] {
+            for (Wolf* w : Board()->GetWolves())
+                if (w->getNumberOfRunningActions() == 0) return true;
+            for (Rabbit* r : Board()->GetRabbits())
+                if (Code(CellOf(r).row, CellOf(r).col) == BoardGrid::Trap) return true;
+            return false;
+        };
+        while (!ended() && frames < 600) {
+            driver.step();
+            ++frames;
+        }
+        ASSERT_LT(frames, 600);
+        const GameRecord decided = CGData::Instance()->GetGameRecord();
+        EXPECT_FALSE(decided.homed);
+        driver.step();
+        SwipeDir(c.lateSwipe[0], c.lateSwipe[1], static_cast<DIRENTION>(c.lateSwipe[2]));
+        Play()->OnUndo(nullptr);
+        driver.step(kCell * 4);
+        EXPECT_EQ(CellOf(late), (BoardCell{c.lateSwipe[0], c.lateSwipe[1]})) << "no swipe taken";
+        EXPECT_EQ(Board()->GetMoveStep(), movesBefore) << "no swipe, no undo";
+        ASSERT_EQ(ends.ends.size(), 1u);
+        EXPECT_EQ(ends.ends[0], c.end);
+        const GameRecord kept = CGData::Instance()->GetGameRecord();
+        EXPECT_FALSE(kept.homed);
+        EXPECT_EQ(kept.time, decided.time) << "the first end's record stays";
+        GameFixture::EndScenes();
+    }
+}

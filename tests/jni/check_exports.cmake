@@ -1,21 +1,27 @@
-# Fails unless libhophome.so exports exactly the host's four entry points among
-# its own symbols: nothing of the core or the engine leaks out.
+# Fails unless libhophome.so exports exactly the names in EXPECTED (a
+# semicolon list) among its own symbols: the host's entry points and nothing
+# of the core, the engine or the libraries they use.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
-foreach(name
-    Java_org_hophome_game_GameUtils_nativeSetEnviroment
-    Java_org_hophome_game_GameRenderer_nativeOnDownloadProgress
-    Java_org_hophome_game_GameRenderer_nativeOnDownloadComplete
-    Java_org_hophome_game_GameRenderer_nativeOnMessage)
-  if(NOT symbols MATCHES " T ${name}\n")
-    message(FATAL_ERROR "${name} is not exported by ${LIBRARY}")
-  endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(exported)
+foreach(line ${lines})
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] +" "" name "${line}")
+  list(APPEND exported ${name})
 endforeach()
-string(REGEX MATCHALL "[^\n]*(CEnviroment|CDownloadMgr|CMessageMgr|engine)[^\n]*" leaked "${symbols}")
-if(leaked)
-  message(FATAL_ERROR "symbols of the core leak out of ${LIBRARY}: ${leaked}")
+list(SORT exported)
+set(want ${EXPECTED})
+list(SORT want)
+if(NOT exported STREQUAL want)
+  set(extra ${exported})
+  list(REMOVE_ITEM extra ${want})
+  set(missing ${want})
+  list(REMOVE_ITEM missing ${exported})
+  message(FATAL_ERROR "${LIBRARY} exports what it should not: [${extra}]; "
+                      "lacks: [${missing}]\n${symbols}")
 endif()
-message(STATUS "exports: the four entry points, nothing of the core")
+list(LENGTH exported n)
+message(STATUS "exports: exactly the ${n} entry points")

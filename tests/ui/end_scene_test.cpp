@@ -128,6 +128,12 @@ TEST_F(ResultScenes, RadishesArePaidOncePerCriterion) {
          1,
          {"radish_tt1", "radish_tt2", "radish_tt2"},
          {true, s + 5, t + 5}},
+        {"a one-cell win, stored with time 0, won the same way again",
+         {true, 1, 0},
+         {true, 1, 0},
+         0,
+         {"radish_tt1", "radish_tt1", "radish_tt1"},
+         {true, 1, 0}},
         {"slower and longer than the record",
          {true, s, t - 4},
          {true, s + 3, t + 3},
@@ -318,17 +324,29 @@ TEST_F(ResultScenes, StageClearOffersTheNextModeAndSetsTheFlag) {
         } else {
             EXPECT_EQ(ButtonPlaces(), (std::vector<engine::Vec2>{{380, 160}}));
         }
-        EXPECT_EQ(Progress().getRound(mode)[24], 2);  // completed, in time, too many moves
-        EXPECT_EQ(Progress().GetRadishCount(), 0);    // the result scene pays radishes
-        EXPECT_EQ(Progress().GetGameRecord(mode, 24), GameRecord());
+        // The first clear does a win's bookkeeping: completed and in time,
+        // too many moves.
+        EXPECT_EQ(Progress().getRound(mode)[24], 2);
+        EXPECT_EQ(Progress().GetRadishCount(), 2);
+        EXPECT_EQ(Progress().GetGameRecord(mode, 24), win);
+        EXPECT_EQ(Progress().GetNextRound(mode), 25);
         EXPECT_TRUE(Progress().GetStageClear(mode));
+        const std::string names[] = {"easy", "normal", "hard", "crazy"};
         EXPECT_EQ(
-            host.On("@analytics_event@"),
-            std::vector<std::string>{"Play,Win,mode=" + std::to_string(mode) +
-                                     "|round=24|homed=true|movestep=" + std::to_string(win.steps) +
-                                     "|time=" + std::to_string(win.time)});
+            host.calls,
+            (Calls{{"@analytics_page@", "stageclear"},
+                   {"@cmd@", "hide_ad"},
+                   {"@cmd@", Ach(Globaldef::ACH_CLEAN_EASY + mode)},
+                   {"@analytics_event@", "Achievement,info,achievement name=Clean " + names[mode] +
+                                             " mode|complete=true"},
+                   {"@analytics_event@",
+                    "Play,Win,mode=" + std::to_string(mode) + "|round=24|homed=true|movestep=" +
+                        std::to_string(win.steps) + "|time=" + std::to_string(win.time)},
+                   {"@cmd@", Score(2)}}));
         ASSERT_TRUE(CGStorageData::Instance()->Load());  // it was saved
         EXPECT_TRUE(Progress().GetStageClear(mode));
+        EXPECT_EQ(Progress().GetGameRecord(mode, 24), win);
+        EXPECT_EQ(Progress().GetRadishCount(), 2);
         if (mode < 3) {
             scene->OnNext(nullptr);
             driver.step();

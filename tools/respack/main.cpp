@@ -9,6 +9,8 @@
 #include "data/atomic_file.h"
 #include "data/crypt.h"
 #include "data/file_package.h"
+#include "engine/core/log.h"
+#include "png_encoding.h"
 #include "respack.h"
 #if __has_include("sheet.h")
 #include "sheet.h"
@@ -93,6 +95,8 @@ const Command kCommands[] = {
      encipherCommand},
     {"decipher", "decipher IN OUT      decipher IN (refuses a bad frame)", decipherCommand},
     {"pkg", "pkg OUT FILE...      package files; FILE is PATH or NAME=PATH", pkgCommand},
+    {"png", "png IN.png OUT.png   write IN again in the encoding that decodes fastest",
+     respack::RunPngCommand},
 #ifdef RESPACK_HAVE_SHEET
     {"sheet", "sheet FRAME_DIR OUT_IMAGE.png OUT_LIST.plist [TEXTURE_NAME]", runSheetCommand},
 #endif
@@ -136,11 +140,8 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
 }
 
 int WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    errno = 0;
-    if (!WriteFileAtomically(path, bytes.data(), bytes.size()))
-        return Fail(path + ": cannot write" +
-                    (errno ? std::string(": ") + std::strerror(errno) : ""));
-    return kOk;
+    // The writer's own log line names the file and the reason.
+    return WriteFileAtomically(path, bytes.data(), bytes.size()) ? kOk : kFailed;
 }
 
 }  // namespace respack
@@ -149,6 +150,11 @@ int main(int argc, char** argv) {
     // Whatever this tool reads through the engine sees the game's own rule for
     // ".cpt" names.
     Crypt::InstallResourceCipher();
+    // The game's log lines (a refused file, a failed write) are this tool's
+    // messages: one line each, under its own name.
+    engine::Log::setSink([](engine::Log::Level, const std::string&, const std::string& message) {
+        std::fprintf(stderr, "respack: %s\n", message.c_str());
+    });
     if (argc < 2) return usage();
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);

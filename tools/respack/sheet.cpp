@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "png_encoding.h"
+#include "respack.h"
 
 namespace {
 
@@ -235,7 +237,10 @@ int runSheetCommand(int argc, char** argv) {
     }
     bleedEdges(sheet, bestW, bestH);
     engine::Image out;
-    if (!out.initWithRawData(sheet.data(), bestW, bestH, 32) || !out.saveToFile(outImage)) {
+    std::vector<unsigned char> png;
+    if (!out.initWithRawData(sheet.data(), bestW, bestH, 32) ||
+        !respack::EncodePngForDecoding(out, png) ||
+        respack::WriteWholeFile(outImage, png) != respack::kOk) {
         std::fprintf(stderr, "respack sheet: cannot write '%s'\n", outImage.c_str());
         std::remove(outImage.c_str());
         return 1;

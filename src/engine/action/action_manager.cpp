@@ -11,18 +11,39 @@ ActionManager::~ActionManager() {
     removeAllActions();
 }
 
+ActionManager::Index::const_iterator ActionManager::lowerBound(const Node* target) const {
+    return std::lower_bound(
+        byTarget_.begin(), byTarget_.end(), target,
+        [](const std::pair<const Node*, Entry*>& e, const Node* t) { return e.first < t; });
+}
+
 ActionManager::Entry* ActionManager::find(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    auto it = lowerBound(target);
+    return it != byTarget_.end() && it->first == target ? it->second : nullptr;
+}
+
+void ActionManager::forget(const Node* target) {
+    auto it = lowerBound(target);
+    if (it != byTarget_.end() && it->first == target) byTarget_.erase(it);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Entry* entry = find(target);
     if (!entry) {
-        entries_.push_back(std::make_unique<Entry>(Entry{target, {}, {}, paused, false}));
-        entry = entries_.back().get();
-        byTarget_[target] = entry;
+        if (spare_.empty()) {
+            made_.push_back(std::make_unique<Entry>());
+            spare_.push_back(made_.back().get());
+        }
+        entry = spare_.back();
+        spare_.pop_back();
+        entry->target = target;
+        entry->actions.clear();
+        entry->addedInTick.clear();
+        entry->paused = paused;
+        entry->removed = false;
+        entries_.push_back(entry);
+        byTarget_.insert(lowerBound(target), {target, entry});
     }
     action->retain();
     entry->actions.push_back(action);
@@ -67,7 +88,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     Entry* entry = find(target);
     if (!entry) return;
     // The entry goes too: its target may be on its way out (~Node calls this).
-    byTarget_.erase(target);
+    forget(target);
     entry->removed = true;
     entry->target = nullptr;
     needsCompact_ = true;
@@ -78,7 +99,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 
 void ActionManager::removeAllActions() {
     while (!byTarget_.empty())
-        removeAllActionsFromTarget(const_cast<Node*>(byTarget_.begin()->first));
+        removeAllActionsFromTarget(const_cast<Node*>(byTarget_.front().first));
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -105,7 +126,7 @@ void ActionManager::resumeTarget(Node* target) {
 
 void ActionManager::compact() {
     needsCompact_ = false;
-    for (auto& entry : entries_) {
+    for (Entry* entry : entries_) {
         if (entry->removed) continue;
         std::size_t out = 0;
         for (std::size_t i = 0; i < entry->actions.size(); ++i) {
@@ -117,13 +138,18 @@ void ActionManager::compact() {
         entry->actions.resize(out);
         entry->addedInTick.resize(out);
         if (out == 0) {
-            byTarget_.erase(entry->target);
+            forget(entry->target);
             entry->removed = true;
         }
     }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const std::unique_ptr<Entry>& e) { return e->removed; }),
-                   entries_.end());
+    auto keep = entries_.begin();
+    for (Entry* entry : entries_) {
+        if (entry->removed)
+            spare_.push_back(entry);
+        else
+            *keep++ = entry;
+    }
+    entries_.erase(keep, entries_.end());
 }
 
 void ActionManager::update(float dt) {
@@ -132,7 +158,7 @@ void ActionManager::update(float dt) {
     // Entries and action slots are only appended or nulled during the update;
     // compaction waits until it is over.
     for (std::size_t e = 0; e < entries_.size(); ++e) {
-        Entry* entry = entries_[e].get();
+        Entry* entry = entries_[e];
         if (entry->removed || entry->paused) continue;
         Node* target = entry->target;
         target->retain();

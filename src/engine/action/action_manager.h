@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -20,6 +20,12 @@ class Node;
 // gets its first step in the next frame, a stopped action is never stepped
 // again, and the action and target being stepped are retained for the step.
 // The manager does not own targets: a node removes its actions when it dies.
+//
+// Running, finishing and stopping actions allocates nothing once the manager
+// has seen as many targets at a time as it holds now: a target's record is
+// kept for the next target that runs an action, and the index by target is a
+// sorted array, so a piece that stops and restarts its actions every step (a
+// walking animal) costs the heap nothing.
 class ActionManager {
 public:
     ActionManager() = default;
@@ -50,12 +56,18 @@ private:
         bool removed;
     };
 
+    using Index = std::vector<std::pair<const Node*, Entry*>>;
+
     Entry* find(const Node* target) const;
+    Index::const_iterator lowerBound(const Node* target) const;
+    void forget(const Node* target);
     void removeAt(Entry* entry, std::size_t index);
     void compact();
 
-    std::vector<std::unique_ptr<Entry>> entries_;
-    std::unordered_map<const Node*, Entry*> byTarget_;
+    std::vector<Entry*> entries_;               // in the order their targets got one
+    Index byTarget_;                            // sorted by target
+    std::vector<std::unique_ptr<Entry>> made_;  // every record, live or spare
+    std::vector<Entry*> spare_;
     std::uint64_t tick_ = 0;
     bool updating_ = false;
     bool needsCompact_ = false;

@@ -98,7 +98,29 @@ void Director::setNextScene(Scene* scene, Scene* leaving, bool leavingStays) {
     if (leaving && !leavingStays) leaving->release();
 }
 
+void Director::setNotificationNode(Node* node) {
+    if (node == notificationNode_) return;
+    if (node) {
+        node->retain();
+        node->onEnter();
+    }
+    if (Node* old = notificationNode_) {
+        notificationNode_ = nullptr;
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    notificationNode_ = node;
+}
+
+void Director::visitScene(Renderer* renderer, bool forceTransforms) {
+    if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity(), forceTransforms);
+    if (notificationNode_)
+        notificationNode_->visit(renderer, AffineTransform::identity(), forceTransforms);
+}
+
 void Director::endAllScenes() {
+    setNotificationNode(nullptr);
     for (PendingScene& change : pending_)
         if (change.scene) change.scene->release();
     pending_.clear();
@@ -135,9 +157,9 @@ void Director::drawScene(float dt) {
 
     scheduler_->update(dt);
 
-    if (renderer_) {
+    if (renderer_ && renderer_->takesFrames()) {
         renderer_->beginFrame();
-        if (runningScene_) runningScene_->visit(renderer_, AffineTransform::identity(), false);
+        visitScene(renderer_, false);
         renderer_->endFrame();
     }
 

@@ -12,6 +12,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -26,7 +27,8 @@ class View;
 //      cache delivers finished asynchronous loads here);
 //   3. the scheduler ticks (actions first, then updates by priority, then
 //      interval callbacks);
-//   4. with a renderer: beginFrame, visit of the running scene, endFrame;
+//   4. with a renderer that takes frames: beginFrame, visit of the running
+//      scene, endFrame;
 //   5. the autorelease pool is drained.
 //
 // replaceScene, pushScene and popScene only queue the change, so a scene may
@@ -53,9 +55,18 @@ public:
     // first. Queued changes are not reflected until they are applied.
     Scene* getRunningScene() const { return runningScene_; }
     std::size_t getSceneStackSize() const { return sceneStack_.size(); }
-    // Ends every scene (onExit, cleanup, release), drops queued changes and
-    // drains the autorelease pool. Scheduler entries and listeners of objects
-    // that are not nodes stay. For tests, tools and shutdown.
+    // A node drawn above every scene, kept across scene changes (a notice
+    // the player must see even while the scene under it is replaced). It
+    // enters at once, so its actions run; the one it replaces exits, is
+    // cleaned up and released. Retains node; null removes it.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return notificationNode_; }
+    // Queues what a frame draws on renderer: the running scene, then the
+    // notification node. forceTransforms recomputes every world transform.
+    void visitScene(Renderer* renderer, bool forceTransforms);
+    // Ends every scene (onExit, cleanup, release), removes the notification
+    // node, drops queued changes and drains the autorelease pool. Scheduler entries and listeners
+    // of objects that are not nodes stay. For tests, tools and shutdown.
     void endAllScenes();
 
     // --- frame --------------------------------------------------------------
@@ -137,6 +148,7 @@ private:
     Renderer* renderer_ = nullptr;
     View* view_ = nullptr;
     Scene* runningScene_ = nullptr;
+    Node* notificationNode_ = nullptr;
     std::vector<Scene*> sceneStack_;  // retained; back() is the running scene
     std::vector<PendingScene> pending_;
     std::vector<Hook> hooks_;

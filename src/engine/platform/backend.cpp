@@ -3,7 +3,7 @@
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 #include "engine/render/image.h"
-#include "engine/render/sdl_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
 
@@ -20,7 +20,7 @@ void Backend::handleDeviceReset() {
     if (resetHook_) resetHook_();
 }
 
-void Backend::install(SdlRenderer* renderer, const Size& frameSize, bool screenshots,
+void Backend::install(Renderer* renderer, const Size& frameSize, bool screenshots,
                       bool headless) {
     Director* director = Director::getInstance();
     TextureCache::getInstance()->setWaitForLoadsEachFrame(headless);

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Image;
-class SdlRenderer;
+class Renderer;
 
 // A Backend gives the Director its renderer and view size and handles what
 // the platform sends (window events, input, a lost render device). open()
@@ -31,7 +31,7 @@ public:
     // once the user asked to quit.
     virtual bool pollEvents() { return true; }
 
-    SdlRenderer* getRenderer() const { return renderer_; }
+    Renderer* getRenderer() const { return renderer_; }
     // The frame size in pixels.
     Size getFrameSize() const { return frameSize_; }
 
@@ -56,11 +56,11 @@ protected:
     // headless backend also makes every frame wait for the texture loads
     // requested before it (TextureCache::setWaitForLoadsEachFrame), so its
     // runs are the same every time; a window takes loads as they come.
-    void install(SdlRenderer* renderer, const Size& frameSize, bool screenshots, bool headless);
+    void install(Renderer* renderer, const Size& frameSize, bool screenshots, bool headless);
     void uninstall();
 
     bool open_ = false;
-    SdlRenderer* renderer_ = nullptr;
+    Renderer* renderer_ = nullptr;
     Size frameSize_;
     std::function<void()> resetHook_;
 };

@@ -1,11 +1,22 @@
 #include "engine/platform/file_utils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+#ifndef HOPHOME_MAX_FILE_BYTES
+#define HOPHOME_MAX_FILE_BYTES (16u * 1024u * 1024u)
+#endif
 
 namespace engine {
+
+const size_t FileUtils::kMaxFileBytes = HOPHOME_MAX_FILE_BYTES;
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -80,26 +91,71 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return isDirectoryExist(path);
 }
 
-std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
+std::vector<unsigned char> FileUtils::readRegularFile(const std::string& name, size_t limit,
+                                                      bool refuseLonger) const {
     std::vector<unsigned char> bytes;
-    std::string path = fullPathForFilename(name);
-    if (path.empty()) return bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    unsigned char chunk[64 * 1024];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return {};
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        Log::info("files", "no file " + name);
+        return bytes;
+    }
+    auto refuse = [&](const std::string& why) {
+        Log::error("files", "refused " + path + ": " + why);
+        return std::vector<unsigned char>();
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            Log::info("files", "no file " + path);
+            return bytes;
+        }
+        return refuse(std::strerror(errno));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("not a regular file");
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (refuseLonger && size > limit) {
+        ::close(fd);
+        return refuse("larger than " + std::to_string(limit) + " bytes (" + std::to_string(size) +
+                      ")");
+    }
+    const size_t want = size < limit ? size : limit;
+    bytes.resize(want);
+    size_t got = 0;
+    bool failed = false;
+    while (got < want) {
+        const ssize_t n = ::read(fd, bytes.data() + got, want - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    const int readErrno = errno;
+    ::close(fd);
+    if (failed) return refuse(std::strerror(readErrno));
+    // A file that shrank while it was read keeps what was there.
+    bytes.resize(got);
+    return bytes;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
+    std::vector<unsigned char> bytes = readRegularFile(name, kMaxFileBytes, true);
+    if (bytes.empty()) return bytes;
     ContentFilter filter;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         filter = filter_;
     }
-    if (filter && !bytes.empty() && !filter(name, bytes)) return {};
+    if (filter && !filter(name, bytes)) return {};
     return bytes;
+}
+
+std::vector<unsigned char> FileUtils::getFileHead(const std::string& name, size_t maxBytes) const {
+    return readRegularFile(name, maxBytes, false);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

@@ -47,8 +47,21 @@ public:
 
     // Reads the whole file (resolved as fullPathForFilename does) and applies the
     // content filter. Empty when the file is missing, unreadable, empty or refused.
+    // Only a regular file of at most kMaxFileBytes is read: the check is made on
+    // the opened descriptor (opened without blocking, so a FIFO in the file's
+    // place cannot stall the read), and a device, directory, FIFO or larger file
+    // is refused. A refusal writes one log line naming the file and the reason;
+    // a missing file is an info line (many are optional).
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
+    // The same rules, but a file longer than maxBytes gives its first maxBytes
+    // (for formats whose layout fixes their size and ignores what follows). No
+    // content filter is applied.
+    std::vector<unsigned char> getFileHead(const std::string& name, size_t maxBytes) const;
+
+    // The largest file getDataFromFile reads (packages, documents, pictures,
+    // sounds, fonts); set by the build (HOPHOME_MAX_FILE_BYTES).
+    static const size_t kMaxFileBytes;
 
     void setContentFilter(ContentFilter filter);
 
@@ -60,6 +73,10 @@ public:
 private:
     FileUtils();
     static std::string withSlash(const std::string& path);
+    // Reads at most limit bytes of the file; with refuseLonger a longer file is
+    // refused rather than cut. Logs the refusal.
+    std::vector<unsigned char> readRegularFile(const std::string& name, size_t limit,
+                                               bool refuseLonger) const;
 
     mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class SdlRenderer;
+
 // NullBackend runs frames with no pixels at all (the fastest way to step the
 // game): commands are queued and custom ones run, but nothing is rasterized,
 // and screenshots are not offered (Director::screenshot then succeeds without

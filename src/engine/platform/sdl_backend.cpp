@@ -32,8 +32,7 @@ void SdlBackend::releaseDevice() {
 
 void SdlBackend::drawRunningScene() {
     owned_->beginFrame();
-    if (Scene* scene = Director::getInstance()->getRunningScene())
-        scene->visit(owned_.get(), AffineTransform::identity(), true);
+    Director::getInstance()->visitScene(owned_.get(), true);
     owned_->rasterize();
     SDL_RenderFlush(device_);
     owned_->beginFrame();  // the queue points into nodes that may go

@@ -9,6 +9,8 @@ struct SDL_Renderer;
 
 namespace engine {
 
+class SdlRenderer;
+
 // SdlBackend holds an SDL render device and the engine's renderer over it.
 // Subclasses make the device (on a window or a surface) and hand it over;
 // installing points texture uploads at it, and releasing takes everything out
@@ -18,6 +20,9 @@ public:
     // Both out of line: the renderer's type is complete only there.
     SdlBackend();
     ~SdlBackend() override;
+
+    // The SDL renderer this backend draws with (null while closed).
+    SdlRenderer* getSdlRenderer() const { return owned_.get(); }
 
 protected:
     // Takes device, makes the renderer over it (rasterising every frame when

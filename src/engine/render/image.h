@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -13,23 +13,43 @@ namespace engine {
 // widened to 24 bits, or to 32 when they carry transparency. An Image that
 // failed to initialise is empty (width 0) and every call on it is safe.
 //
+// A PNG is decoded row by row straight into the image's own store, which is
+// never zero-filled first; its chunk CRCs are checked, the inflater's Adler-32
+// is not (the CRCs already cover the same bytes). Neither side may exceed
+// kMaxDecodedSide pixels.
+//
 // Thread safety: decoding may run on any thread once initDecoders() has run on
 // the main thread; one Image is not shared between threads while it changes.
 class Image {
 public:
+    static constexpr int kMaxDecodedSide = 16384;
+
     Image() = default;
     virtual ~Image() = default;
+    Image(const Image& other);
+    Image& operator=(const Image& other);
 
     // Decoder set-up that must happen on the main thread before any decode on
     // a worker. Idempotent.
     static void initDecoders();
 
     // Decodes PNG or JPEG bytes. False (and the image left empty) for null or
-    // empty data, an unknown format or a damaged file.
-    bool initWithImageData(const unsigned char* data, size_t size);
+    // empty data, an unknown format, a damaged file, and a picture whose header
+    // declares more than kMaxPixels pixels (refused before the decoder
+    // allocates them). On false, why (when given) says which.
+    bool initWithImageData(const unsigned char* data, size_t size, std::string* why = nullptr);
     // Reads the whole file through FileUtils (so enciphered names decipher) and
-    // decodes it.
+    // decodes it. A file that does not decode writes one log line naming it.
     bool initWithImageFile(const std::string& name);
+
+    // The size a PNG (its header) or a JPEG (its first frame header) declares.
+    // False when the bytes declare none: another format, or a header cut short
+    // or out of order.
+    static bool declaredSize(const unsigned char* data, size_t size, unsigned* width,
+                             unsigned* height);
+    // The most pixels a decoded picture may have, from any source; set by the
+    // build (HOPHOME_MAX_PICTURE_PIXELS).
+    static const unsigned long long kMaxPixels;
     // Copies raw pixels: bitsPerPixel is 24 (RGB888) or 32 (RGBA8888); the
     // buffer must hold width x height pixels. False for any other shape.
     bool initWithRawData(const unsigned char* pixels, int width, int height, int bitsPerPixel);
@@ -39,8 +59,8 @@ public:
     int getBitsPerPixel() const { return bitsPerPixel_; }
     bool hasAlpha() const { return bitsPerPixel_ == 32; }
     bool isEmpty() const { return width_ == 0; }
-    const unsigned char* getData() const { return pixels_.data(); }
-    size_t getDataLen() const { return pixels_.size(); }
+    const unsigned char* getData() const { return pixels_.get(); }
+    size_t getDataLen() const { return size_; }
     int getBytesPerRow() const { return width_ * (bitsPerPixel_ / 8); }
 
     // Writes the image as a PNG file at path (a plain file system path, not
@@ -49,11 +69,17 @@ public:
 
 private:
     void clear();
+    // Makes the store for width x height pixels, its bytes left as they come.
+    // False (and the image empty) when memory runs out.
+    bool allocate(int width, int height, int bitsPerPixel);
+    bool decodePng(const unsigned char* data, size_t size);
+    bool decodeJpeg(const unsigned char* data, size_t size);
 
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;
-    std::vector<unsigned char> pixels_;
+    size_t size_ = 0;
+    std::unique_ptr<unsigned char[]> pixels_;
 };
 
 }  // namespace engine

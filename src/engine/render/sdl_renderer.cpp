@@ -6,14 +6,12 @@
 #include <cmath>
 
 #include "engine/core/director.h"
-#include "engine/render/matrix_stack.h"
+#include "engine/render/scratch_buffer.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
 
 namespace {
-
-SdlRenderer* g_active = nullptr;
 
 constexpr float kAxisEpsilon = 1e-5f;
 
@@ -35,46 +33,14 @@ SDL_Vertex vertex(const Vec2& p, const SDL_Color& c, float u, float v) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* device) : device_(device) {}
 
-SdlRenderer::~SdlRenderer() {
-    if (g_active == this) g_active = nullptr;
-}
-
-SdlRenderer* SdlRenderer::active() {
-    return g_active;
-}
-
-void SdlRenderer::beginFrame() {
-    queue_.clear();
-    order_ = 0;
-    ownedUsed_ = 0;
-}
-
-void SdlRenderer::addCommand(RenderCommand* command) {
-    if (command) queue_.push_back(Entry{command, order_++});
-}
-
-void SdlRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect,
-                                const Color4B& color) {
-    if (ownedUsed_ == owned_.size()) owned_.emplace_back();
-    CustomCommand& cmd = owned_[ownedUsed_++];
-    cmd.init(0.0f);
-    const Color4F c(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    cmd.func = [transform, rect, c] {
-        MatrixStack* ms = MatrixStack::getModelView();
-        ms->push();
-        ms->load(transform);
-        engine::drawSolidRect(rect.origin, Vec2(rect.getMaxX(), rect.getMaxY()), c);
-        ms->pop();
-    };
-    addCommand(&cmd);
-}
+SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::endFrame() {
     if (device_ && rasterizeEachFrame_) {
         rasterize();
         SDL_RenderPresent(device_);
     } else {
-        run(false);
+        runQueue(false);
     }
 }
 
@@ -94,8 +60,10 @@ AffineTransform SdlRenderer::designToPixels() const {
 
 void SdlRenderer::rasterize() {
     if (!device_) return;
+    drawnQuads_ = 0;
+    pixels_ = designToPixels();
     clearPending_ = true;
-    run(true);
+    runQueue(true);
     if (clearPending_) clear();
 }
 
@@ -103,6 +71,15 @@ void SdlRenderer::clear() {
     clearPending_ = false;
     SDL_SetRenderDrawColor(device_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(device_);
+}
+
+// A first picture that covers the whole output opaquely makes the clear
+// redundant (the backdrop of every scene), and a full-screen fill is not free
+// on a software rasterizer.
+void SdlRenderer::clearBefore(const QuadCommand* q) {
+    if (!clearPending_) return;
+    if (!q || !coversOutputOpaquely(*q)) clear();
+    clearPending_ = false;
 }
 
 bool SdlRenderer::coversOutputOpaquely(const QuadCommand& q) const {
@@ -119,41 +96,6 @@ bool SdlRenderer::coversOutputOpaquely(const QuadCommand& q) const {
            std::max(p0.y, p1.y) >= h;
 }
 
-void SdlRenderer::run(bool draw) {
-    std::stable_sort(queue_.begin(), queue_.end(), [](const Entry& x, const Entry& y) {
-        if (x.command->getGlobalZOrder() != y.command->getGlobalZOrder())
-            return x.command->getGlobalZOrder() < y.command->getGlobalZOrder();
-        return x.order < y.order;
-    });
-    drawnQuads_ = 0;
-    pixels_ = designToPixels();
-    drawing_ = draw && device_;
-    MatrixStack::getModelView()->reset();
-    for (const Entry& e : queue_) {
-        // A first picture that covers the whole output opaquely makes the
-        // clear redundant (the backdrop of every scene), and a full-screen
-        // fill is not free on a software rasterizer.
-        if (drawing_ && clearPending_) {
-            const bool covers = e.command->getType() == RenderCommand::Type::Quads &&
-                                coversOutputOpaquely(*static_cast<QuadCommand*>(e.command));
-            if (!covers) clear();
-            clearPending_ = false;
-        }
-        if (e.command->getType() == RenderCommand::Type::Quads) {
-            if (drawing_) drawQuads(*static_cast<QuadCommand*>(e.command));
-        } else {
-            auto* custom = static_cast<CustomCommand*>(e.command);
-            if (custom->func) {
-                SdlRenderer* previous = g_active;
-                g_active = this;
-                custom->func();
-                g_active = previous;
-            }
-        }
-    }
-    drawing_ = false;
-}
-
 void SdlRenderer::drawQuads(const QuadCommand& q) {
     Texture2D* texture = q.getTexture();
     if (!texture || q.getQuads().empty()) return;
@@ -161,6 +103,7 @@ void SdlRenderer::drawQuads(const QuadCommand& q) {
     if (!t) return;
     const Color4B& c = q.getColor();
     if (c.a == 0) return;
+    clearBefore(&q);
     const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
@@ -237,10 +180,11 @@ void SdlRenderer::drawQuads(const QuadCommand& q) {
 }
 
 void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Color4F& color) {
-    if (!drawing_ || !designPoints || count < 3) return;
+    if (!isDrawing() || !device_ || !designPoints || count < 3) return;
     const SDL_Color col{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     if (col.a == 0) return;
-    std::vector<Vec2> p(count);
+    clearBefore(nullptr);
+    ScratchBuffer<Vec2, kScratchPoints> p(count);
     for (unsigned i = 0; i < count; ++i) p[i] = pixels_.apply(designPoints[i]);
     SDL_SetRenderDrawBlendMode(device_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (count == 4) {
@@ -259,36 +203,17 @@ void SdlRenderer::fillPolygon(const Vec2* designPoints, unsigned count, const Co
             return;
         }
     }
-    std::vector<SDL_Vertex> v(count);
+    ScratchBuffer<SDL_Vertex, kScratchPoints> v(count);
     for (unsigned i = 0; i < count; ++i) v[i] = vertex(p[i], col, 0, 0);
-    std::vector<int> indices;
-    for (unsigned i = 1; i + 1 < count; ++i) {
-        indices.push_back(0);
-        indices.push_back(static_cast<int>(i));
-        indices.push_back(static_cast<int>(i + 1));
+    const unsigned triangles = count - 2;
+    ScratchBuffer<int, 3 * kScratchPoints> indices(3 * triangles);
+    for (unsigned i = 0; i < triangles; ++i) {
+        indices[3 * i] = 0;
+        indices[3 * i + 1] = static_cast<int>(i + 1);
+        indices[3 * i + 2] = static_cast<int>(i + 2);
     }
     SDL_RenderGeometry(device_, nullptr, v.data(), static_cast<int>(count), indices.data(),
-                       static_cast<int>(indices.size()));
-}
-
-void drawSolidPoly(const Vec2* points, unsigned count, const Color4F& color) {
-    SdlRenderer* r = SdlRenderer::active();
-    if (!r || !points || count < 3) return;
-    const AffineTransform& m = MatrixStack::getModelView()->top();
-    std::vector<Vec2> design(count);
-    for (unsigned i = 0; i < count; ++i) design[i] = m.apply(points[i]);
-    r->fillPolygon(design.data(), count, color);
-}
-
-void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    const Vec2 corners[4] = {origin, Vec2(destination.x, origin.y), destination,
-                             Vec2(origin.x, destination.y)};
-    drawSolidPoly(corners, 4, color);
-}
-
-MatrixStack* MatrixStack::getModelView() {
-    static MatrixStack stack;
-    return &stack;
+                       static_cast<int>(3 * triangles));
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/plist.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
@@ -72,7 +73,10 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     ValueMap dict = getValueMapFromFile(plist);
-    if (dict.empty()) return;
+    if (dict.empty()) {
+        Log::error("render", "cannot load the sheet " + plist + ": its list cannot be read");
+        return;
+    }
     std::string texture;
     if (const Value* meta = find(dict, "metadata"))
         if (const Value* name = find(meta->asValueMap(), "textureFileName"))
@@ -92,19 +96,35 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     // enciphered beside it.
     if (ciphered && !endsWith(texture, ".cpt")) texture += ".cpt";
     Texture2D* t = TextureCache::getInstance()->addImage(texture);
-    if (t) addSpriteFramesWithDictionary(dict, t, plist);
+    if (!t) {
+        Log::error("render", "cannot load the sheet " + plist + ": its picture " + texture +
+                                 " cannot be read");
+        return;
+    }
+    addSpriteFramesWithDictionary(dict, t, plist);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const std::string& textureFile) {
     Texture2D* t = TextureCache::getInstance()->addImage(textureFile);
-    if (t) addSpriteFramesWithFile(plist, t);
+    if (!t) {
+        Log::error("render", "cannot load the sheet " + plist + ": its picture " + textureFile +
+                                 " cannot be read");
+        return;
+    }
+    addSpriteFramesWithFile(plist, t);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (!texture) return;
     ValueMap dict = getValueMapFromFile(plist);
-    if (!dict.empty()) addSpriteFramesWithDictionary(dict, texture, plist);
+    if (dict.empty()) {
+        Log::error("render", "cannot load the sheet " + plist + ": its list cannot be read");
+        return;
+    }
+    addSpriteFramesWithDictionary(dict, texture, plist);
+    if (!isSpriteFramesWithFileLoaded(plist))
+        Log::error("render", "cannot load the sheet " + plist + ": its list has no frames");
 }
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture,
@@ -141,7 +161,8 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
-    return sheets_.count(plist) != 0;
+    const auto it = sheets_.find(plist);
+    return it != sheets_.end() && !it->second.empty();
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {

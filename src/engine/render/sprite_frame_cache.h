@@ -27,7 +27,8 @@ public:
     // Reads the list and loads its texture (synchronously) from the
     // "textureFileName" in its metadata, resolved beside the list; when the
     // list names none, from the list's name with ".plist" replaced by ".png".
-    // Nothing is added when the list or the texture cannot be read.
+    // Nothing is added when the list or the texture cannot be read; a log
+    // line then names the sheet.
     void addSpriteFramesWithFile(const std::string& plist);
     // The same with a texture file name, or with a ready texture.
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
@@ -39,6 +40,7 @@ public:
 
     // Null when the cache has no frame of that name.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // True when the list plist was loaded and gave at least one frame.
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 
     void removeSpriteFrameByName(const std::string& name);

@@ -1,0 +1,250 @@
+// The desktop program's body, built into libhophome.so beside the game: the
+// game in a window by default, or a headless run of an input script; it plays
+// the phone host's part through DesktopHost.
+#include "host/desktop_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/core/view.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/event/event_listener.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/headless_driver.h"
+#include "engine/platform/offscreen_backend.h"
+#include "engine/platform/script_runner.h"
+#include "engine/platform/window_backend.h"
+#include "engine/render/texture_cache.h"
+#include "game/level_launch.h"
+#include "host/demo_scene.h"
+#include "host/desktop_host.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: hophome [--window WxH] [--no-vsync] [--frames N] [--level MODE:LEVEL]\n"
+    "       hophome --headless [--script FILE] [--window WxH] [--frames N] [--level MODE:LEVEL]\n"
+    "       hophome --demo [--headless ...]   the engine's demo scene instead of the game\n"
+    "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n";
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    int width = 0, height = 0;
+    long frames = 0;
+    bool vsync = true;
+    bool demo = false;
+    bool level = false;
+    LevelLaunch launch;
+    DesktopHostOptions host;
+};
+
+bool parseSize(const char* text, int* w, int* h) {
+    char x = 0;
+    char tail = 0;
+    return std::sscanf(text, "%d%c%d%c", w, &x, h, &tail) == 3 && (x == 'x' || x == 'X') &&
+           *w > 0 && *h > 0 && *w <= 16384 && *h <= 16384;
+}
+
+// Returns 0 when the options are good, else the exit code (after a message).
+int parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string hostError;
+        const int taken = DesktopHost::TakeOption(argc, argv, i, o->host, hostError);
+        if (taken < 0) {
+            std::fprintf(stderr, "hophome: %s\n%s%s", hostError.c_str(), kUsage,
+                         DesktopHost::Usage());
+            return 2;
+        }
+        if (taken > 0) continue;
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "hophome: %s needs %s\n%s", a.c_str(), what, kUsage);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::printf("%s%s", kUsage, DesktopHost::Usage());
+            return -1;
+        } else if (a == "--demo") {
+            o->demo = true;
+        } else if (a == "--level") {
+            const char* v = value("MODE:LEVEL");
+            if (!v) return 2;
+            std::string error;
+            if (!ParseLevelLaunch(v, &o->launch, &error)) {
+                std::fprintf(stderr, "hophome: %s\n%s", error.c_str(), kUsage);
+                return 2;
+            }
+            o->level = true;
+        } else if (a == "--headless") {
+            o->headless = true;
+        } else if (a == "--script") {
+            const char* v = value("a file");
+            if (!v) return 2;
+            o->script = v;
+        } else if (a == "--window") {
+            const char* v = value("a size WxH");
+            if (!v) return 2;
+            if (!parseSize(v, &o->width, &o->height)) {
+                std::fprintf(stderr, "hophome: bad window size '%s' (want WxH, e.g. 450x720)\n%s",
+                             v, kUsage);
+                return 2;
+            }
+        } else if (a == "--frames") {
+            const char* v = value("a count");
+            if (!v) return 2;
+            char* end = nullptr;
+            o->frames = std::strtol(v, &end, 10);
+            if (*end || o->frames <= 0) {
+                std::fprintf(stderr, "hophome: bad frame count '%s'\n%s", v, kUsage);
+                return 2;
+            }
+        } else if (a == "--no-vsync") {
+            o->vsync = false;
+        } else {
+            std::fprintf(stderr, "hophome: unknown option '%s'\n%s%s", a.c_str(), kUsage,
+                         DesktopHost::Usage());
+            return 2;
+        }
+    }
+    if (!o->script.empty() && !o->headless) {
+        std::fprintf(stderr, "hophome: --script runs headless; add --headless\n%s", kUsage);
+        return 2;
+    }
+    return 0;
+}
+
+void setUpFiles() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({});
+#ifdef HOPHOME_RESOURCES_PATH
+    files->addSearchPath(HOPHOME_RESOURCES_PATH);
+#endif
+#ifdef HOPHOME_DEMO_PATH
+    files->addSearchPath(HOPHOME_DEMO_PATH);
+#endif
+}
+
+void setDesign() {
+    engine::Director::getInstance()->getView()->setDesignResolutionSize(
+        800, 1280, engine::ResolutionPolicy::ExactFit);
+}
+
+// Shows the first scene: the game through the desktop host (start screen, or
+// the level --level names), or the engine's demo. False when the game could
+// not start (the reason is already printed).
+bool startScenes(const Options& o, DesktopHost& host, engine::Backend* backend) {
+    if (o.demo) {
+        setDesign();
+        engine::Director::getInstance()->runWithScene(CreateDemoScene());
+        return true;
+    }
+    if (!host.Start() || !host.Launch(backend)) return false;
+    if (o.level) StartLevel(o.launch);
+    return true;
+}
+
+int runHeadless(const Options& o) {
+    // Headless runs are silent and the same every time: the offscreen backend
+    // makes loads finish before the frame after their request, and time steps
+    // by 1/60 s.
+    engine::AudioEngine::getInstance()->setBackend(
+        std::unique_ptr<engine::AudioBackend>(new engine::RecordingAudioBackend()));
+    const engine::Size size(o.width > 0 ? static_cast<float>(o.width) : 800.0f,
+                            o.height > 0 ? static_cast<float>(o.height) : 1280.0f);
+    engine::OffscreenBackend backend(size);
+    if (!backend.open()) {
+        std::fprintf(stderr, "hophome: cannot open the offscreen surface\n");
+        return 1;
+    }
+    DesktopHost host(o.host);
+    if (!startScenes(o, host, &backend)) {
+        backend.close();
+        return 1;
+    }
+    engine::HeadlessDriver driver;
+    int rc = 0;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!engine::ScriptRunner::runFile(driver, o.script, &error)) {
+            std::fprintf(stderr, "hophome: %s: %s\n", o.script.c_str(), error.c_str());
+            rc = 1;
+        }
+    }
+    // Without a script or a frame count, one frame runs the start-up and the
+    // first scene, then the program ends.
+    const long frames = o.frames > 0 ? o.frames : (o.script.empty() ? 1 : 0);
+    for (long f = 0; f < frames && !host.ExitRequested(); ++f) driver.step(1);
+    engine::Director::getInstance()->endAllScenes();
+    backend.close();
+    engine::TextureCache::getInstance()->shutdown();
+    return rc;
+}
+
+int runWindow(const Options& o) {
+    engine::WindowBackend::Options wo;
+    wo.windowSize = engine::Size(static_cast<float>(o.width), static_cast<float>(o.height));
+    wo.vsync = o.vsync;
+    engine::WindowBackend backend(wo);
+    if (!backend.open()) {
+        std::fprintf(stderr, "hophome: cannot open a window\n");
+        return 1;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    engine::EventDispatcher* events = director->getEventDispatcher();
+    engine::EventListenerKeyboard* keys = nullptr;
+    DesktopHost host(o.host);
+    if (o.demo) {
+        // The demo has no back-key handling of its own: the back key closes it.
+        keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [&backend](engine::EventKeyboard::KeyCode code, engine::Event*) {
+            if (code == engine::EventKeyboard::KeyCode::Back) backend.requestQuit();
+        };
+        events->addEventListenerWithFixedPriority(keys, 1);
+    }
+    if (!startScenes(o, host, &backend)) {
+        backend.close();
+        return 1;
+    }
+    if (!o.demo) {
+        backend.setBackgroundHook([&host](bool inBackground) {
+            if (inBackground)
+                host.EnterBackground();
+            else
+                host.EnterForeground();
+        });
+    }
+    // The game asks its host to end it ("exit" from the main menu's back key).
+    const int exitHook = director->addFrameStartHook([&] {
+        if (host.ExitRequested()) backend.requestQuit();
+    });
+    backend.run(o.frames);
+    director->removeFrameStartHook(exitHook);
+    if (keys) events->removeEventListener(keys);
+    director->endAllScenes();
+    backend.close();
+    engine::TextureCache::getInstance()->shutdown();
+    engine::AudioEngine::getInstance()->end();
+    return 0;
+}
+
+}  // namespace
+
+int hophome_desktop_main(int argc, char** argv) {
+    Options o;
+    const int bad = parse(argc, argv, &o);
+    if (bad < 0) return 0;
+    if (bad > 0) return bad;
+    setUpFiles();
+    return o.headless ? runHeadless(o) : runWindow(o);
+}
