@@ -141,13 +141,14 @@ int solveCommand(const Options& o) {
     }
     LevelClock clock(board, FramesNeeded(board, sol.steps));
     LevelPlay play = PlaySwipes(board, clock, sol.steps);
-    int idle = PlayerModel::IdleFirstCatch(board);
-    std::printf(
-        "# optimum %d swipes, clock %d s at the win (%s); every swipe may be %.2f s "
-        "late; first catch with no input %s%.2f s\n",
-        sol.swipes, play.ClockSeconds(), LevelPlay::ResultName(play.result),
-        PlayerModel::Tolerance(board, sol.steps, PlayerModel::kToleranceCap) / 60.0,
-        idle < 0 ? "never " : "", idle < 0 ? 0.0 : idle / 60.0);
+    const int idle = PlayerModel::IdleFirstCatch(board);
+    char idleText[32] = "never";
+    if (idle >= 0) std::snprintf(idleText, sizeof idleText, "%.2f s", idle / 60.0);
+    std::printf("# optimum %d swipes, clock %d s at the win (%s); every swipe may be %.2f s "
+                "late; first catch with no input %s\n",
+                sol.swipes, play.ClockSeconds(), LevelPlay::ResultName(play.result),
+                PlayerModel::Tolerance(board, sol.steps, PlayerModel::kToleranceCap) / 60.0,
+                idleText);
     std::fputs(LevelCheck::SolutionText(level, sol.steps).c_str(), stdout);
     return 0;
 }
