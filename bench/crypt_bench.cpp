@@ -1,6 +1,7 @@
 // Resource cipher and CRC throughput against their peers on one 4 MiB buffer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -39,10 +40,27 @@ void BM_Decipher_Ours(benchmark::State& state) {
 BENCHMARK(BM_Decipher_Ours)->Unit(benchmark::kMillisecond);
 
 #ifdef HOPHOME_HAVE_OPENSSL
+// OpenSSL's Blowfish on our block layout: each 4-byte half of a stored block
+// is the little-endian form of the big-endian word OpenSSL reads.
+void openSslDecipher(const BF_KEY& key, unsigned char* p, size_t n) {
+    for (size_t i = 0; i < n; i += 8) {
+        std::reverse(p + i, p + i + 4);
+        std::reverse(p + i + 4, p + i + 8);
+        BF_ecb_encrypt(p + i, p + i, &key, BF_DECRYPT);
+    }
+}
+
 void BM_Decipher_OpenSSL(benchmark::State& state) {
     std::vector<unsigned char> buf = randomBuffer();
     BF_KEY key;
     BF_set_key(&key, sizeof kKey, kKey);
+    // Both decipher the same bytes to the same plain text, or the race is void.
+    std::vector<unsigned char> ours = buf, theirs = buf;
+    Crypt::bf cipher;
+    cipher.SetKey(kKey, sizeof kKey);
+    cipher.DecryptData(ours.data(), static_cast<unsigned>(ours.size()));
+    openSslDecipher(key, theirs.data(), theirs.size());
+    if (ours != theirs) state.SkipWithError("our plain text differs from OpenSSL's");
     for (auto _ : state) {
         for (size_t i = 0; i < buf.size(); i += 8)
             BF_ecb_encrypt(&buf[i], &buf[i], &key, BF_DECRYPT);
@@ -61,34 +79,42 @@ void BM_Crc16_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc16_Ours)->Unit(benchmark::kMillisecond);
 
-// The classic byte-at-a-time CRC-16/XMODEM with one 256-entry table.
-struct ByteTable {
-    uint16_t t[256];
-    ByteTable() {
+// CRC-16/XMODEM by slicing-by-8: eight 256-entry tables, eight bytes a step,
+// the strongest table-driven form (about 3.3 GB/s here), the peer to beat.
+struct Slicing8 {
+    uint16_t t[8][256];
+    Slicing8() {
         for (int b = 0; b < 256; ++b) {
             uint16_t crc = static_cast<uint16_t>(b << 8);
             for (int bit = 0; bit < 8; ++bit)
                 crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
-            t[b] = crc;
+            t[0][b] = crc;
         }
+        for (int k = 1; k < 8; ++k)
+            for (int b = 0; b < 256; ++b)
+                t[k][b] = static_cast<uint16_t>((t[k - 1][b] << 8) ^ t[0][t[k - 1][b] >> 8]);
     }
     uint16_t crc(const unsigned char* p, size_t n) const {
         uint16_t crc = 0;
-        for (size_t i = 0; i < n; ++i)
-            crc = static_cast<uint16_t>(t[p[i] ^ (crc >> 8)] ^ (crc << 8));
+        for (; n >= 8; n -= 8, p += 8) {
+            const unsigned hi = p[0] ^ (crc >> 8), lo = p[1] ^ (crc & 0xFF);
+            crc = static_cast<uint16_t>(t[7][hi] ^ t[6][lo] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+                                        t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+        }
+        for (; n > 0; --n, ++p) crc = static_cast<uint16_t>(t[0][*p ^ (crc >> 8)] ^ (crc << 8));
         return crc;
     }
 };
 
-void BM_Crc16_Table(benchmark::State& state) {
+void BM_Crc16_Slicing8(benchmark::State& state) {
     const std::vector<unsigned char> buf = randomBuffer();
-    const ByteTable table;
+    const Slicing8 table;
     if (table.crc(buf.data(), buf.size()) != Crypt::Crc16(buf.data(), static_cast<int>(buf.size())))
         state.SkipWithError("CRC values differ");
     for (auto _ : state) benchmark::DoNotOptimize(table.crc(buf.data(), buf.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBufferBytes);
 }
-BENCHMARK(BM_Crc16_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc16_Slicing8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

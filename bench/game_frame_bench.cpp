@@ -1,5 +1,6 @@
 // One frame of game logic (actions, wolves, collision test) on the largest
-// board, and the collision test alone under a counting allocator.
+// board, the real play scene's frame drawn, and the collision test alone,
+// all under a counting allocator: a steady play frame makes no allocation.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,16 +11,22 @@
 #include <vector>
 
 #include "app/gdata.h"
+#include "app/scene_callback.h"
 #include "data/crypt.h"
 #include "engine/core/autorelease_pool.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/core/view.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/offscreen_backend.h"
+#include "engine/render/sdl_renderer.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 #include "game/game_layer.h"
+#include "game/level_launch.h"
 #include "game/level_reader.h"
+#include "game/play_scene.h"
 #include "game/rabbit.h"
 
 // Every allocation of the program passes here, so a benchmark can tell how
@@ -114,20 +121,66 @@ GameLayer* startBoard() {
     return board;
 }
 
-void BM_GameFrame(benchmark::State& state) {
-    GameLayer* board = startBoard();
+// Frames enough for every wolf to have stepped both ways along its line, so
+// what a direction's first step makes once is behind the count.
+constexpr int kWarmUpFrames = 8 * 60;
+
+// Frames of the running scene, timed once warm, with the allocations each
+// made on average (allocs_per_frame).
+void timeSteadyFrames(benchmark::State& state) {
     engine::Director* director = engine::Director::getInstance();
-    long allocations = g_allocations.load();
+    for (int i = 0; i < kWarmUpFrames; ++i) director->drawScene(1.0f / 60.0f);
+    const long allocations = g_allocations.load();
     for (auto _ : state) director->drawScene(1.0f / 60.0f);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(g_allocations.load() - allocations),
                            benchmark::Counter::kAvgIterations);
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    GameLayer* board = startBoard();
+    engine::Director* director = engine::Director::getInstance();
+    timeSteadyFrames(state);
     if (board->GetGameOverCount() != 0) state.SkipWithError("a wolf caught a rabbit");
     state.counters["rabbits"] = static_cast<double>(board->GetRabbits().size());
     state.counters["wolves"] = static_cast<double>(board->GetWolves().size());
     director->endAllScenes();
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+struct NoNextScene : CSceneCallBack {
+    void OnSceneEnd(engine::Scene*, SceneCode, int) override {}
+};
+
+// A steady frame of the real play scene, drawn: Crazy 25 (9 x 9, four
+// rabbits, four wolves on patrol) with the shipped sheets, the whole frame
+// queued, ordered and rasterized onto the offscreen surface. It must not
+// touch the heap.
+void BM_PlayFrame_Drawn(benchmark::State& state) {
+    Crypt::InstallResourceCipher();
+    engine::FileUtils::getInstance()->setSearchPaths(
+        {std::string(HOPHOME_BINARY_DIR) + "/Resources"});
+    engine::OffscreenBackend backend;
+    if (!backend.open()) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    backend.getSdlRenderer()->setRasterizeEachFrame(true);
+    engine::Director* director = engine::Director::getInstance();
+    director->endAllScenes();
+    director->getView()->setDesignResolutionSize(800, 1280, engine::ResolutionPolicy::ExactFit);
+    if (LoadLevelSheets() == 0) state.SkipWithError("no sprite sheets: build the resources first");
+    CGData::Instance()->SetMode(3);
+    CGData::Instance()->SetRound(24);
+    static NoNextScene callback;
+    auto* scene = new CPlayScene(&callback);
+    director->runWithScene(scene);
+    scene->release();
+    timeSteadyFrames(state);
+    director->endAllScenes();
+    backend.close();
+}
+BENCHMARK(BM_PlayFrame_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The per-frame test of every rabbit against every wolf, alone: it must not
 // touch the heap.

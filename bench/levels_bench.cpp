@@ -1,34 +1,71 @@
-// The level tools' cost: solving the hardest shipped level, and checking all 100.
+// The level tools' cost: solving the slowest shipped level, and checking all 100.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "data/ini.h"
 #include "game/level_check.h"
+#include "game/level_reader.h"
 #include "game/level_solver.h"
 
 namespace {
 
 const std::string kLevels = std::string(HOPHOME_SOURCE_DIR) + "/assets/levels";
 
-// Crazy 25: the last level of the hardest mode, and the check makes each
-// mode's difficulty rise, so the hardest of all.
-void BM_SolveHardestLevel(benchmark::State& state) {
-    CIni doc;
-    if (!LevelCheck::ReadDocument(kLevels + "/Crazy.txt", doc)) {
-        state.SkipWithError("cannot read Crazy.txt");
+struct Level {
+    int mode = 0;
+    int level = 0;  // 1-based
+    LevelBoard board;
+};
+
+// The level whose solve takes longest, found by solving every shipped level
+// once (what the check does): the difficulty order of the modes says little
+// about the solver's work, which follows the wolves' timing.
+const Level& slowestLevel() {
+    static Level slowest;
+    static bool found = false;
+    if (found) return slowest;
+    found = true;
+    double worst = -1;
+    for (int mode = 0; mode < LevelReader::kModes; ++mode) {
+        CIni doc;
+        if (!LevelCheck::ReadDocument(kLevels + "/" + LevelReader::FileName(mode), doc)) continue;
+        for (int level = 1; level <= 25; ++level) {
+            CSection* section = doc.GetSection(LevelReader::SectionName(level));
+            if (!section) continue;
+            Level candidate{mode, level,
+                            LevelBoard::FromSection(section, BoardGrid::SizeForMode(mode))};
+            const auto start = std::chrono::steady_clock::now();
+            LevelSolver solver(candidate.board);
+            benchmark::DoNotOptimize(solver.Solve().swipes);
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (took > worst) {
+                worst = took;
+                slowest = std::move(candidate);
+            }
+        }
+    }
+    return slowest;
+}
+
+void BM_SolveSlowestLevel(benchmark::State& state) {
+    const Level& level = slowestLevel();
+    if (level.level == 0) {
+        state.SkipWithError("cannot read the level files");
         return;
     }
-    LevelBoard board = LevelBoard::FromSection(doc.GetSection(LevelReader::SectionName(25)),
-                                               BoardGrid::SizeForMode(3));
+    state.SetLabel(std::string(LevelReader::ModeName(level.mode)) + " " +
+                   std::to_string(level.level));
     for (auto _ : state) {
-        LevelSolver solver(board);
+        LevelSolver solver(level.board);
         LevelSolver::Solution solution = solver.Solve();
         benchmark::DoNotOptimize(solution.swipes);
-        if (!solution.solved) state.SkipWithError("Crazy 25 is not solved");
+        if (!solution.solved) state.SkipWithError("the slowest level is not solved");
     }
 }
-BENCHMARK(BM_SolveHardestLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveSlowestLevel)->Unit(benchmark::kMillisecond);
 
 // Everything hophome-levels check does, on one core.
 void BM_CheckAllLevels(benchmark::State& state) {

@@ -1,6 +1,6 @@
-// Loading and drawing: background texture loading against one thread, and the
-// per-frame cost of a busy scene on the window and offscreen backends, beside
-// the game's own 9-cell play scene on the window.
+// Drawing: the per-frame cost of a busy scene on the window and offscreen
+// backends, beside the game's own 9-cell play scene on the window. (Loading is
+// load_bench's, on the shipped sheets.)
 //
 // The window benchmark needs a display; without one the program runs itself
 // again under xvfb-run (software GL), as CI and scripts/bench.sh have none.
@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,18 +38,8 @@ namespace {
 
 using namespace engine;
 
-constexpr int kSheets = 10;
 constexpr int kSheetSide = 1024;
 constexpr int kSprites = 150;
-
-unsigned cores() {
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// The speed-up the loader is held to: 0.6 x min(cores, sheets).
-double targetSpeedup() {
-    return 0.6 * std::min<unsigned>(cores(), kSheets);
-}
 
 // A sheet-like picture: rounded shapes with soft edges on transparency, some
 // texture in their fill (so it compresses as real art does, not as flat colour).
@@ -77,84 +65,6 @@ Image makeSheet(int seed) {
     image.initWithRawData(px.data(), kSheetSide, kSheetSide, 32);
     return image;
 }
-
-// Writes the enciphered sheets once per process; returns their names.
-const std::vector<std::string>& sheets() {
-    static std::vector<std::string> names;
-    if (!names.empty()) return names;
-    const std::string dir = "/tmp/hophome_render_bench_" + std::to_string(getpid());
-    FileUtils::getInstance()->createDirectory(dir);
-    FileUtils::getInstance()->setSearchPaths({dir});
-    Crypt::InstallResourceCipher();
-    Image::initDecoders();
-    Crypt::bf cipher;
-    cipher.SetKey(Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    for (int i = 0; i < kSheets; ++i) {
-        const std::string png = dir + "/sheet" + std::to_string(i) + ".png";
-        makeSheet(i).saveToFile(png);
-        std::ifstream in(png, std::ios::binary);
-        std::vector<unsigned char> plain((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        std::vector<unsigned char> framed(
-            Crypt::bf::GetEncryptLength(static_cast<int>(plain.size())));
-        int len = 0;
-        cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), framed.data(), len);
-        std::ofstream(png + ".cpt", std::ios::binary)
-            .write(reinterpret_cast<const char*>(framed.data()), len);
-        std::remove(png.c_str());
-        names.push_back("sheet" + std::to_string(i) + ".png.cpt");
-    }
-    std::atexit([] {
-        for (const auto& n : names)
-            std::remove(FileUtils::getInstance()->fullPathForFilename(n).c_str());
-    });
-    return names;
-}
-
-// All sheets at once through the background loader, answered on "the next
-// frame" (the delivery the Director runs at frame start).
-void BM_AsyncLoad_Threads(benchmark::State& state) {
-    const auto& names = sheets();
-    TextureCache* cache = TextureCache::getInstance();
-    int answered = 0;
-    for (auto _ : state) {
-        for (const auto& n : names)
-            cache->addImageAsync(n, [&](Texture2D* t) { answered += t != nullptr; });
-        cache->waitForAsyncLoads();
-        cache->deliverAsyncLoads();
-        state.PauseTiming();
-        cache->removeAllTextures();
-        AutoreleasePool::getInstance()->clear();
-        state.ResumeTiming();
-    }
-    if (answered != kSheets * static_cast<int>(state.iterations()))
-        state.SkipWithError("a sheet failed to load");
-    state.counters["cores"] = cores();
-    state.counters["sheets"] = kSheets;
-}
-BENCHMARK(BM_AsyncLoad_Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same reading, deciphering and decoding, one sheet after another on the
-// calling thread. Reported time is divided by the target speed-up, so the
-// ratio BM_AsyncLoad_Threads achieves against it is (speed-up / target).
-void BM_SerialLoad_OverTargetSpeedup(benchmark::State& state) {
-    const auto& names = sheets();
-    TextureCache* cache = TextureCache::getInstance();
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (const auto& n : names)
-            if (!cache->addImage(n)) state.SkipWithError("a sheet failed to load");
-        const double serial =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(serial / targetSpeedup());
-        state.counters["serial_ms"] = serial * 1000;
-        cache->removeAllTextures();
-        AutoreleasePool::getInstance()->clear();
-    }
-    state.counters["cores"] = cores();
-    state.counters["target_speedup"] = targetSpeedup();
-}
-BENCHMARK(BM_SerialLoad_OverTargetSpeedup)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The play scene's load: a full-screen background and 150 sprites cut from
 // one 1024 x 1024 sheet, scaled as the board scales them.

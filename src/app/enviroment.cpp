@@ -26,16 +26,24 @@ CEnviroment* CEnviroment::Instance() {
 
 void CEnviroment::Init(const char* externalStorageDir, const char* packageName, const char* userId,
                        const char* appId, const char* language) {
-    externalStorageDir_ = externalStorageDir ? externalStorageDir : "";
+    // A relative directory is taken against the working directory of now:
+    // files there are read through the search paths, which never hold the
+    // working directory, and written by the path as given, so a relative
+    // path would read one file and write another.
+    externalStorageDir_ =
+        engine::FileUtils::absolutePath(externalStorageDir ? externalStorageDir : "");
     if (!externalStorageDir_.empty() && externalStorageDir_.back() != '/')
         externalStorageDir_ += '/';
     packageName_ = packageName ? packageName : "";
     appId_ = appId ? appId : "";
     userId_ = userId ? userId : "";
     language_ = SafeLanguage(language ? language : "");
+    selfStorageDir_.clear();
+    if (externalStorageDir_.empty() && packageName_.empty()) return;  // nothing to store in
+    selfStorageDir_ = engine::FileUtils::absolutePath(externalStorageDir_ + packageName_ + "/");
     // Failures show later, when a file cannot be written there.
     if (!externalStorageDir_.empty()) ::mkdir(externalStorageDir_.c_str(), 0777);
-    ::mkdir(GetSelfStorageDir().c_str(), 0777);
+    ::mkdir(selfStorageDir_.c_str(), 0777);
 }
 
 void CEnviroment::SetScreenSize(int width, int height) {
@@ -58,5 +66,5 @@ void CEnviroment::SetScreenSize(int width, int height) {
 }
 
 std::string CEnviroment::GetSelfStorageDir() const {
-    return externalStorageDir_ + packageName_ + "/";
+    return selfStorageDir_;
 }

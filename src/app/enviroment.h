@@ -17,11 +17,14 @@ public:
     static std::string SafeLanguage(const std::string& language);
 
     // Stores the host's texts (a non-empty storage directory gains a trailing
-    // "/") and makes the storage directory and then the private storage
-    // directory, mode 0777; an existing directory or a failure is ignored.
-    // Null pointers are read as empty texts. A language that is not a short
-    // code of letters, '-' and '_' (at most 15, a letter first) is replaced
-    // by kDefaultLanguage with a log line: it names files of the resources.
+    // "/"; a relative one is made absolute against the working directory) and
+    // makes the storage directory and then the private storage directory,
+    // mode 0777; an existing directory or a failure is ignored. Null pointers
+    // are read as empty texts. With both the storage directory and the
+    // package name empty there is no storage: nothing is made. A language
+    // that is not a short code of letters, '-' and '_' (at most 15, a letter
+    // first) is replaced by kDefaultLanguage with a log line: it names files
+    // of the resources.
     void Init(const char* externalStorageDir, const char* packageName, const char* userId,
               const char* appId, const char* language);
 
@@ -30,8 +33,12 @@ public:
     // exact-fit stretch and appends the resource path to the file search paths.
     void SetScreenSize(int width, int height);
 
-    // The external storage directory + package name + "/".
+    // The external storage directory + package name + "/", always absolute;
+    // empty while there is no storage (Init not run, or given neither a
+    // storage directory nor a package name). Nothing may then be written or
+    // downloaded: the game plays in memory.
     std::string GetSelfStorageDir() const;
+    bool HasStorage() const { return !selfStorageDir_.empty(); }
     std::string GetExternalStorageDir() const { return externalStorageDir_; }
     std::string GetPackageName() const { return packageName_; }
     std::string GetAppID() const { return appId_; }
@@ -42,11 +49,17 @@ public:
     bool IsXLargeScreen() const { return xLargeScreen_; }
     float GetScaleX() const { return scaleX_; }
     float GetScaleY() const { return scaleY_; }
+    // Whether the host has a keyboard (the desktop program says so at
+    // start; a phone host never does): the play scene then shows its key
+    // legend and marks the rabbit the keys move.
+    void SetKeyboard(bool keyboard) { keyboard_ = keyboard; }
+    bool HasKeyboard() const { return keyboard_; }
 
 private:
     CEnviroment() = default;
 
     std::string externalStorageDir_;
+    std::string selfStorageDir_;
     std::string packageName_;
     std::string appId_;
     std::string userId_;
@@ -56,4 +69,5 @@ private:
     bool xLargeScreen_ = false;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
+    bool keyboard_ = false;
 };

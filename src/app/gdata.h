@@ -33,6 +33,11 @@ public:
     int GetRound() const { return level_; }
     void SetGameRecord(const GameRecord& record) { record_ = record; }
     GameRecord GetGameRecord() const { return record_; }
+    // Whether the level just played was helped by a hint: a win then pays
+    // the clear and time radishes but not the moves radish, and its move
+    // count is no record. The play scene clears it when a level starts.
+    void SetHintUsed(bool used) { hintUsed_ = used; }
+    bool GetHintUsed() const { return hintUsed_; }
     void SetFirstPlay(bool firstPlay);
     bool GetFirstPlay() const { return firstPlay_; }
     void SetEnterBackGround(bool background);
@@ -59,5 +64,6 @@ private:
     int mode_ = 0;
     int level_ = 0;
     GameRecord record_;
+    bool hintUsed_ = false;
     std::vector<CGDataCallBack*> observers_;
 };

@@ -3,6 +3,7 @@
 #include "app/ad_ctrl_proxy.h"
 #include "app/analytics.h"
 #include "app/startup_tasks.h"
+#include "data/fund.h"
 #include "data/storage_data.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -174,7 +175,10 @@ engine::Scene* CSceneMgr::GetCurScene() const {
 void CSceneMgr::SetPlayTime() {
     const int32_t now = static_cast<int32_t>(g_clock());
     if (now > playTimeStamp_) {
-        CGStorageData::Instance()->Statistics_.PlayTime_ += now - playTimeStamp_;
+        const int64_t elapsed = static_cast<int64_t>(now) - playTimeStamp_;
+        int32_t& total = CGStorageData::Instance()->Statistics_.PlayTime_;
+        total = fund::SaturatingAdd(
+            total, elapsed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(elapsed));
         playTimeStamp_ = now;
     }
 }

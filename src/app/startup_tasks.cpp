@@ -12,6 +12,7 @@
 #include "data/host_link.h"
 #include "data/ini.h"
 #include "data/storage_data.h"
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 #include "res/download_mgr.h"
 
@@ -36,10 +37,19 @@ std::string RunStartupTasks(std::time_t now) {
     srand48(static_cast<long>(now));
     const std::string storage = CEnviroment::Instance()->GetSelfStorageDir();
     // Temporaries of saves a kill interrupted: the saved files themselves are whole.
-    SweepStaleTemporaries(storage);
+    if (!storage.empty()) SweepStaleTemporaries(storage);
     const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
     if (writable != storage) SweepStaleTemporaries(writable);
     CGStorageData* save = CGStorageData::Instance();
+    if (storage.empty()) {
+        // No environment (the host never set it, or its texts failed to
+        // convert): without a directory nothing is written and nothing is
+        // downloaded, rather than "/save.dat" and "/More".
+        engine::Log::warning("startup", "no storage directory: progress is kept in memory only");
+        save->SetFileName("");
+        CGData::Instance()->SetFirstPlay(!save->Load());
+        return std::string();
+    }
     save->SetFileName((storage + "save.dat").c_str());
     CGData::Instance()->SetFirstPlay(!save->Load());
     ::mkdir(storage.c_str(), 0777);

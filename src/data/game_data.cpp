@@ -1,13 +1,22 @@
 #include "data/game_data.h"
 
 #include <cassert>
+#include <climits>
 #include <cstring>
 #include <string>
 
+#include "data/fund.h"
 #include "data/ini.h"
 #include "data/stream_proxy.h"
 
 namespace {
+
+// Three radishes a level at most.
+constexpr int kMaxRadishes = 3 * Globaldef::kModeCount * Globaldef::kLevelCount;
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Offsets inside the stored block.
 constexpr int kBestTimeAt = 0;
@@ -138,7 +147,23 @@ void CGameData::SetToolCountByType(TOOL_TYPE type, int count) {
 
 void CGameData::AddToolCountByType(TOOL_TYPE type, int delta) {
     assert(type >= 0 && type < kToolTypeCount);
-    toolCounts_[type] += delta;
+    toolCounts_[type] = fund::SaturatingAdd(toolCounts_[type], delta);
+}
+
+void CGameData::KeepInRange() {
+    for (int m = 0; m < kModes; ++m)
+        for (int l = 0; l < kLevels; ++l) {
+            levelState_[m][l] = Clamp(levelState_[m][l], -1, 3);
+            GameRecord& r = records_[m][l];
+            r.steps = Clamp(r.steps, 0, INT_MAX);
+            r.time = Clamp(r.time, 0, INT_MAX);
+        }
+    radishCount_ = Clamp(radishCount_, 0, kMaxRadishes);
+    uncatchByWolf_ = Clamp(uncatchByWolf_, 0, INT_MAX);
+}
+
+void CGameData::AddUncatchByWolf(int n) {
+    uncatchByWolf_ = fund::SaturatingAdd(uncatchByWolf_, n);
 }
 
 int CGameData::GetNextRound(int mode) const {

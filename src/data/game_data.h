@@ -70,7 +70,14 @@ public:
     bool GetAchievementByType(Globaldef::ACHIEVEMENT type) const;
     void SetAchievementByType(Globaldef::ACHIEVEMENT type, bool awarded);
 
-    void AddUncatchByWolf(int n) { uncatchByWolf_ += n; }
+    // Adds n, held at the int range.
+    void AddUncatchByWolf(int n);
+
+    // Holds what a save file may have brought to what play can reach: level
+    // values -1 to 3, record moves and times and the escape count not below 0,
+    // the radish total 0 to 300 (three a level). The stored block is read
+    // as it is; the save-file owner applies this to what it loads.
+    void KeepInRange();
     int GetUncatchByWolf() const { return uncatchByWolf_; }
 
     // The stored block, kBlockSize bytes, little-endian throughout.

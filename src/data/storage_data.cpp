@@ -67,6 +67,12 @@ CStatistics::CStatistics() {
     std::memset(reserved_, 0, sizeof reserved_);
 }
 
+void CStatistics::KeepInRange() {
+    if (PromptCount_ < 0) PromptCount_ = 0;
+    if (PromptCount_ > kNeverPrompt) PromptCount_ = kNeverPrompt;
+    if (PlayTime_ < 0) PlayTime_ = 0;
+}
+
 void CStatistics::Clear() {
     PromptCount_ = 0;
     PlayTime_ = 0;
@@ -137,6 +143,7 @@ CGStorageData* CGStorageData::Instance() {
 
 void CGStorageData::SetFileName(const char* path) {
     fileName_ = path ? path : "";
+    moveAside_ = false;
 }
 
 bool CGStorageData::Load() {
@@ -161,14 +168,14 @@ bool CGStorageData::Load() {
     if (regular) {
         const bool foreign = bytes.size() < static_cast<size_t>(CVersion::kBlockSize) ||
                              get32(bytes.data() + 4) != CVersion::kMagic;
-        why = foreign ? "not a save file" : "cut short at " + std::to_string(bytes.size()) +
-                                                " of " + std::to_string(kFileSize) + " bytes";
+        why = foreign ? "not a save file"
+                      : "cut short at " + std::to_string(bytes.size()) + " of " +
+                            std::to_string(kFileSize) + " bytes";
         moveAside_ = true;
     }
-    engine::Log::error("data", "cannot read " + fileName_ + ": " + why +
-                                   "; progress starts afresh" +
-                                   (regular ? " and the file is kept as " + fileName_ + ".bad"
-                                            : ""));
+    engine::Log::error("data",
+                       "cannot read " + fileName_ + ": " + why + "; progress starts afresh" +
+                           (regular ? " and the file is kept as " + fileName_ + ".bad" : ""));
     return false;
 }
 
@@ -176,6 +183,10 @@ bool CGStorageData::Load(MemoryStream& stream) {
     IStreamProxy in(stream);
     CVersion version;
     in >> version >> GameData_ >> Statistics_;
+    // What the file brings is trusted only as far as play can reach: a
+    // damaged or edited file must not hold totals that overflow when added to.
+    GameData_.KeepInRange();
+    Statistics_.KeepInRange();
     if (in.GetState()) return true;
     // A file cut inside the progress block must not leave it half-loaded.
     Reset();

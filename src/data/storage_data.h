@@ -59,6 +59,8 @@ public:
 
     // Zero counts and reserved bytes.
     void Clear();
+    // A prompt count 0 to kNeverPrompt and a play time not below 0.
+    void KeepInRange();
 
 private:
     unsigned char reserved_[1024];

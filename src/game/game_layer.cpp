@@ -13,6 +13,8 @@
 #include "engine/core/log.h"
 #include "engine/event/touch.h"
 #include "engine/nodes/sprite.h"
+#include "engine/render/texture_cache.h"
+#include "game/level_hint.h"
 #include "game/rabbit.h"
 #include "game/wolf.h"
 
@@ -22,6 +24,8 @@ constexpr float kTipsInterval = 0.1f;  // seconds
 constexpr float kFingerDrop = 50.0f;   // board units below the rabbit
 constexpr float kFingerMove = 1.0f;    // seconds to the end of its swipe
 constexpr float kFingerPause = 0.5f;   // seconds at the end before jumping back
+constexpr int kFingerZ = 1;            // above the rabbits' z (2) by one, as the tutorial's
+constexpr int kRingZ = 1;              // under the rabbits
 const char* const kRoadblocks[] = {"stone1.png", "stone2.png", "treestump.png", "signs.png",
                                    "board.png"};
 }  // namespace
@@ -45,6 +49,10 @@ GameLayer::GameLayer() {
 
 GameLayer::~GameLayer() {
     CTimerMgr::Instance()->delTimer(this);
+}
+
+long GameLayer::GetFrames() const {
+    return static_cast<long>(elapsed_ * 60.0 + 0.5);
 }
 
 bool GameLayer::init() {
@@ -79,6 +87,7 @@ bool GameLayer::init() {
         }
     hasLevel_ = !rabbits_.empty();
     showTips();
+    scheduleUpdate();
     return true;
 }
 
@@ -151,6 +160,7 @@ void GameLayer::ReportGameOver(Reason reason) {
 
 void GameLayer::Undo() {
     if (IsGameOver() || !tips_.empty() || AnyRabbitRunning() || undoList_.empty()) return;
+    dropHint();
     Rabbit* rabbit = undoList_.back();
     undoList_.pop_back();
     engine::Vec2 position;
@@ -199,18 +209,179 @@ void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
     engine::Vec2 end = convertTouchToNodeSpace(touch);
     DIRENTION dir;
     if (!BoardRules::SwipeDirection({touchStart_.x, touchStart_.y}, {end.x, end.y}, &dir)) return;
+    TakeSwipe(selected_, dir);
+}
+
+bool GameLayer::isHome(const Rabbit* rabbit) const {
+    return grid_.At(rabbit->GetCell()) == BoardGrid::Blocked;
+}
+
+bool GameLayer::TakeSwipe(Rabbit* rabbit, DIRENTION dir) {
+    if (!rabbit || IsGameOver() || AnyRabbitRunning() || isHome(rabbit)) return false;
     if (!tips_.empty()) {
         const TipStep& step = tips_.front();
-        if (selected_ != rabbitPtrs_[static_cast<size_t>(step.index)] || dir != step.dir) return;
+        if (rabbit != rabbitPtrs_[static_cast<size_t>(step.index)] || dir != step.dir) return false;
         tipTaken_ = true;
         if (finger_) {
             finger_->stopAllActions();
             finger_->setVisible(false);
         }
     }
-    selected_->MoveTo(dir);
+    dropHint();
+    rabbit->MoveTo(dir);
     moves_ += 1;
-    undoList_.push_back(selected_);
+    undoList_.push_back(rabbit);
+    return true;
+}
+
+// ---- keyboard
+
+Rabbit* GameLayer::GetChosen() const {
+    if (chosen_ < 0 || chosen_ >= static_cast<int>(rabbitPtrs_.size())) return nullptr;
+    return rabbitPtrs_[static_cast<size_t>(chosen_)];
+}
+
+void GameLayer::ChooseNext() {
+    const int n = static_cast<int>(rabbitPtrs_.size());
+    for (int k = 1; k <= n; ++k) {
+        const int i = (chosen_ + k) % n;
+        if (!isHome(rabbitPtrs_[static_cast<size_t>(i)])) {
+            chosen_ = i;
+            return;
+        }
+    }
+}
+
+bool GameLayer::Choose(int index) {
+    if (index < 0 || index >= static_cast<int>(rabbitPtrs_.size())) return false;
+    if (isHome(rabbitPtrs_[static_cast<size_t>(index)])) return false;
+    chosen_ = index;
+    return true;
+}
+
+void GameLayer::ShowRing(bool show) {
+    if (show && !ring_) {
+        ring_ = engine::Sprite::createWithSpriteFrameName("ring.png");
+        if (ring_) addChild(ring_, kRingZ);
+    }
+    if (ring_) ring_->setVisible(show);
+}
+
+// ---- frames, hint
+
+void GameLayer::update(float dt) {
+    elapsed_ += static_cast<double>(dt);
+    if (Rabbit* chosen = GetChosen(); chosen && isHome(chosen) && !AnyRabbitRunning()) ChooseNext();
+    if (ring_) {
+        Rabbit* chosen = GetChosen();
+        ring_->setVisible(chosen && !isHome(chosen) && !IsGameOver());
+        if (chosen) ring_->setPosition(chosen->getPosition());
+    }
+    if (hintStale_ && hint_) {
+        LevelSolver::Solution stale;
+        if (hint_->Take(&stale, false)) hintStale_ = false;
+    }
+    if (hintWaiting_ && !AnyRabbitRunning() && !(hint_ && hint_->Busy())) {
+        hintWaiting_ = false;
+        askHint();
+    }
+    if (hintState_ == HintState::Searching) takeHintAnswer();
+    if (hintState_ == HintState::Shown && !hintMoving_ && GetFrames() >= hintFrame_ &&
+        hintFinger_ && hintRabbit_) {
+        hintMoving_ = true;
+        pointFinger(hintFinger_, hintRabbit_, hintDir_, true);
+    }
+}
+
+bool GameLayer::RequestHint() {
+    if (!tips_.empty() || IsGameOver()) return false;
+    if (hintState_ == HintState::Searching || hintWaiting_) return true;
+    dropHint();
+    if (AnyRabbitRunning()) {
+        hintWaiting_ = true;
+        return true;
+    }
+    askHint();
+    return true;
+}
+
+void GameLayer::askHint() {
+    if (IsGameOver()) return;
+    if (!hint_) {
+        CIni doc(LevelReader::FileName(mode_));
+        hint_.reset(new LevelHint(
+            LevelBoard::FromSection(doc.GetSection(LevelReader::SectionName(level_)), GetSize())));
+    }
+    LevelSolver::Position from;
+    hintCells_.clear();
+    for (Rabbit* r : rabbitPtrs_)
+        if (!isHome(r)) hintCells_.push_back(r->GetCell());
+    from.rabbits = hintCells_;
+    for (const BoardCell& h : hint_->Board().houses)
+        from.housesTaken.push_back(grid_.At(h) == BoardGrid::Blocked);
+    hintAsked_ = GetFrames();
+    from.frame = static_cast<int>(hintAsked_);
+    if (!hint_->Ask(from)) {
+        hintWaiting_ = true;  // a stale search still runs: ask once it ends
+        return;
+    }
+    hintStale_ = false;
+    hintState_ = HintState::Searching;
+}
+
+void GameLayer::takeHintAnswer() {
+    // Headless, every frame waits for the work asked before it, so the same
+    // script shows the hint on the same frame in every run.
+    const bool wait = engine::TextureCache::getInstance()->getWaitForLoadsEachFrame();
+    LevelSolver::Solution answer;
+    if (!hint_ || !hint_->Take(&answer, wait)) return;
+    GameLayerHost* host = GetPlayScene();
+    if (!answer.solved || answer.steps.empty()) {
+        hintState_ = HintState::NoWin;
+        if (host) host->HintAnswered(false);
+        return;
+    }
+    const LevelSwipe& first = answer.steps.front();
+    const BoardCell cell = hintCells_[static_cast<size_t>(first.rabbit)];
+    hintRabbit_ = nullptr;
+    for (Rabbit* r : rabbitPtrs_)
+        if (r->GetCell() == cell && !isHome(r)) hintRabbit_ = r;
+    hintDir_ = first.dir;
+    hintFrame_ = hintAsked_ + first.waitFrames;
+    if (!hintRabbit_) {
+        hintState_ = HintState::None;
+        return;
+    }
+    if (!hint_->Board().wolves.empty() && GetFrames() > hintFrame_) {
+        // The answer came after its moment (a slow machine): ask again from
+        // now. Without wolves any moment will do.
+        hintState_ = HintState::None;
+        askHint();
+        return;
+    }
+    if (!hintFinger_) {
+        hintFinger_ = engine::Sprite::createWithSpriteFrameName("finger.png");
+        if (hintFinger_) addChild(hintFinger_);
+    }
+    hintState_ = HintState::Shown;
+    hintUsed_ = true;
+    hintMoving_ = false;
+    if (hintFinger_) pointFinger(hintFinger_, hintRabbit_, hintDir_, GetFrames() >= hintFrame_);
+    hintMoving_ = GetFrames() >= hintFrame_;
+    if (host) host->HintAnswered(true);
+}
+
+void GameLayer::dropHint() {
+    hintWaiting_ = false;
+    // A question that no longer fits the board: its answer is thrown away
+    // when it comes.
+    if (hintState_ == HintState::Searching) hintStale_ = true;
+    hintState_ = HintState::None;
+    hintRabbit_ = nullptr;
+    if (hintFinger_) {
+        hintFinger_->stopAllActions();
+        hintFinger_->setVisible(false);
+    }
 }
 
 float GameLayer::getAngle(const engine::Vec2& from, const engine::Vec2& to) {
@@ -237,14 +408,18 @@ void GameLayer::placeFinger() {
     tipTaken_ = false;
     if (!finger_ || tips_.empty()) return;
     const TipStep& step = tips_.front();
-    Rabbit* rabbit = rabbitPtrs_[static_cast<size_t>(step.index)];
-    reorderChild(finger_, rabbit->getLocalZOrder() + 1);
+    pointFinger(finger_, rabbitPtrs_[static_cast<size_t>(step.index)], step.dir, true);
+}
+
+void GameLayer::pointFinger(engine::Sprite* finger, Rabbit* rabbit, DIRENTION dir, bool swipe) {
+    reorderChild(finger, rabbit->getLocalZOrder() + kFingerZ);
     engine::Vec2 start = rabbit->getPosition() - engine::Vec2(0, kFingerDrop);
-    engine::Vec2 end = nextPoint(start, step.dir);
-    finger_->stopAllActions();
-    finger_->setPosition(start);
-    finger_->setVisible(true);
-    finger_->runAction(engine::RepeatForever::create(engine::Sequence::create(
+    engine::Vec2 end = nextPoint(start, dir);
+    finger->stopAllActions();
+    finger->setPosition(start);
+    finger->setVisible(true);
+    if (!swipe) return;
+    finger->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::MoveTo::create(kFingerMove, end), engine::DelayTime::create(kFingerPause),
         engine::Place::create(start))));
 }

@@ -1,6 +1,7 @@
 // The puzzle board of one game.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace engine {
 class Sprite;
 }
+class LevelHint;
 class Rabbit;
 class Wolf;
 
@@ -26,6 +28,9 @@ public:
     // Whole seconds played so far.
     virtual int GetTime() = 0;
     virtual void GameOver(Reason reason) = 0;
+    // The hint asked for has its answer: found (the finger shows the swipe)
+    // or no win left from the position.
+    virtual void HintAnswered(bool found) { (void)found; }
 
 protected:
     ~GameLayerHost() = default;
@@ -72,6 +77,50 @@ public:
     void showTips();
     // The tutorial timer (id 1, every 0.1 s).
     void onTime(int id) override;
+
+    // Counts the frames since the board was built (the wolves' phase),
+    // delivers the hint's answer, starts the hint finger's swipe on time and
+    // keeps the keyboard's ring under the chosen rabbit.
+    void update(float dt) override;
+
+    // --- swipes from any input ------------------------------------------
+    // The one rule for taking a swipe of a rabbit, by touch or key: refused
+    // while the board is closed, a rabbit runs, the rabbit is home, or the
+    // tutorial asks for another swipe; a taken swipe starts the run, counts
+    // a move, joins the undo list and puts the hint's finger away.
+    bool TakeSwipe(Rabbit* rabbit, DIRENTION dir);
+
+    // --- keyboard -------------------------------------------------------
+    // The rabbit the keys move: the first one out at the start, the next
+    // one out after it on ChooseNext (Tab), the index-th (from 0, board
+    // order) on Choose; a rabbit that goes home passes the choice on.
+    Rabbit* GetChosen() const;
+    void ChooseNext();
+    bool Choose(int index);
+    // The ring that marks the chosen rabbit (the desktop shows it).
+    void ShowRing(bool show);
+    engine::Sprite* GetRing() const { return ring_; }
+
+    // --- hint -----------------------------------------------------------
+    enum class HintState { None, Searching, Shown, NoWin };
+    // Asks the level solver for the next swipe of a winning line from the
+    // board as it stands, at the wolves' current phase; while a rabbit runs
+    // the question waits until every rabbit rests. Refused (false) while the
+    // tutorial runs or the game is over.
+    bool RequestHint();
+    HintState GetHintState() const { return hintState_; }
+    // The swipe shown: the rabbit, the direction, and the frame from which
+    // the finger swipes (the moment to make it).
+    Rabbit* GetHintRabbit() const { return hintRabbit_; }
+    DIRENTION GetHintDir() const { return hintDir_; }
+    long GetHintFrame() const { return hintFrame_; }
+    engine::Sprite* GetHintFinger() const { return hintFinger_; }
+    // A hint's swipe has been shown in this game (the moves radish is then
+    // not paid).
+    bool HintUsed() const { return hintUsed_; }
+    // Frames since the board was built, at 1/60 s (the window's clock is
+    // counted in the same frames).
+    long GetFrames() const;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -122,6 +171,13 @@ private:
     bool hasLevel_ = false;
     void placeFinger();
     void addWolf(const WolfRecord& record);
+    // Puts finger on rabbit's way in dir (50 units below it); with swipe it
+    // runs the tutorial's gesture, otherwise it stands still.
+    void pointFinger(engine::Sprite* finger, Rabbit* rabbit, DIRENTION dir, bool swipe);
+    void askHint();
+    void takeHintAnswer();
+    void dropHint();
+    bool isHome(const Rabbit* rabbit) const;
 
     std::vector<engine::RefPtr<Rabbit>> rabbits_;
     std::vector<engine::RefPtr<Wolf>> wolves_;
@@ -142,4 +198,20 @@ private:
     int gameOvers_ = 0;
     int lastReason_ = -1;
     int outcome_ = -1;
+
+    double elapsed_ = 0.0;  // seconds since the board was built
+    int chosen_ = 0;
+    engine::Sprite* ring_ = nullptr;
+    std::unique_ptr<LevelHint> hint_;
+    HintState hintState_ = HintState::None;
+    bool hintWaiting_ = false;  // asked while a rabbit ran (or a stale search ran)
+    bool hintStale_ = false;    // the running search's answer is to be thrown away
+    bool hintMoving_ = false;
+    bool hintUsed_ = false;
+    long hintAsked_ = 0;
+    std::vector<BoardCell> hintCells_;  // the rabbits' cells the question named
+    Rabbit* hintRabbit_ = nullptr;
+    DIRENTION hintDir_ = DIR_LEFT;
+    long hintFrame_ = 0;
+    engine::Sprite* hintFinger_ = nullptr;
 };

@@ -73,6 +73,30 @@ uint64_t LevelSolver::startKey() const {
     return makeKey(0, cells, count);
 }
 
+LevelSolver::Start LevelSolver::boardStart() const {
+    Start s;
+    s.key = startKey();
+    s.cells = board_.rabbits;
+    return s;
+}
+
+bool LevelSolver::keyOf(const Position& p, uint64_t* key) const {
+    if (p.rabbits.size() > static_cast<size_t>(kMaxRabbits) ||
+        board_.houses.size() > static_cast<size_t>(kMaxHouses))
+        return false;
+    int cells[kMaxRabbits] = {};
+    int count = 0;
+    for (const BoardCell& c : p.rabbits) {
+        if (c.row < 1 || c.col < 1 || c.row >= board_.n - 1 || c.col >= board_.n - 1) return false;
+        cells[count++] = cellIndex(c);
+    }
+    uint32_t mask = 0;
+    for (size_t h = 0; h < board_.houses.size() && h < p.housesTaken.size(); ++h)
+        if (p.housesTaken[h]) mask |= 1u << h;
+    *key = makeKey(mask, cells, count);
+    return true;
+}
+
 void LevelSolver::movesOf(uint64_t key, std::vector<Move>& out) const {
     out.clear();
     const int count = rabbitCount(key);
@@ -187,14 +211,18 @@ const LevelSolver::Graph& LevelSolver::graph() const {
 }
 
 std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
-                                              const std::vector<int>& startFrames) const {
+                                              const std::vector<int>& startFrames,
+                                              const Start& start) const {
     // The moves name cells; the game names rabbits by their board order, so
     // the rabbits are followed through the play.
-    std::vector<BoardCell> at = board_.rabbits;
+    std::vector<BoardCell> at = start.cells;
     std::vector<LevelSwipe> out;
     int runEnd = 0;
     BoardGrid grid = board_.statics;
     for (const BoardCell& c : at) grid.Set(c, BoardGrid::Rabbit);
+    for (size_t h = 0; h < board_.houses.size(); ++h)
+        if (houseTaken(start.key, static_cast<int>(h)))
+            grid.Set(board_.houses[h], BoardGrid::Blocked);
     for (size_t k = 0; k < moves.size(); ++k) {
         const BoardCell from = cellAt(moves[k].cell);
         int who = -1;
@@ -251,14 +279,22 @@ private:
     }
 };
 
-const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ) const {
-    if (danger_ && danger_->horizon == horizon && danger_->lateQ == lateQ) return *danger_;
+const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base) const {
+    const int q = LevelTime::kQuantumFrames;
+    const int cellQ = LevelTime::RabbitCellFrames() / q;
+    const int need = horizon + cellQ * BoardGrid::kMaxSize + lateQ * kMaxSpreadSwipes + 1;
+    if (danger_ && danger_->horizon == horizon && danger_->lateQ == lateQ &&
+        danger_->length >= need + base)
+        return *danger_;
     auto dz = std::make_shared<Danger>();
     dz->horizon = horizon;
     dz->lateQ = lateQ;
-    const int q = LevelTime::kQuantumFrames;
-    const int cellQ = LevelTime::RabbitCellFrames() / q;
-    dz->length = horizon + cellQ * BoardGrid::kMaxSize + lateQ * kMaxSpreadSwipes + 1;
+    // Later questions come from later frames: grow by doubling, so a long
+    // game rebuilds the tables a few times, not at every hint.
+    int extra = base;
+    if (base > 0 && danger_ && danger_->length > need)
+        extra = std::max(base, 2 * (danger_->length - need));
+    dz->length = need + extra;
     const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
     dz->restQuiet.assign(static_cast<size_t>(cells), true);
     dz->stepQuiet.assign(static_cast<size_t>(cells) * 4, true);
@@ -318,25 +354,78 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ) const {
 LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames,
                                          int maxSwipes) const {
     const Exploration& ex = graph().stats;
-    Solution sol;
-    if (!ex.solvable) return sol;
-    if (board_.wolves.empty()) return search(horizon, pauseFrames, ex.optimum, 0);
+    if (!ex.solvable) return Solution();
+    return solveFrom(boardStart(), horizon, pauseFrames, lateFrames, ex.optimum, true, maxSwipes);
+}
+
+int LevelSolver::SwipesLeftIgnoringWolves(const Position& from) const {
+    uint64_t key = 0;
+    if (!keyOf(from, &key)) return -1;
+    const KeyMap& toWin = graph().toWin;
+    auto it = toWin.find(key);
+    return it == toWin.end() ? -1 : it->second;
+}
+
+std::vector<LevelSolver::Position> LevelSolver::LivePositions() const {
+    std::vector<uint64_t> keys;
+    for (const auto& kv : graph().toWin) keys.push_back(kv.first);
+    std::sort(keys.begin(), keys.end());
+    std::vector<Position> out;
+    out.reserve(keys.size());
+    for (uint64_t key : keys) {
+        Position p;
+        for (int i = 0; i < rabbitCount(key); ++i) p.rabbits.push_back(cellAt(rabbitCell(key, i)));
+        for (size_t h = 0; h < board_.houses.size(); ++h)
+            p.housesTaken.push_back(houseTaken(key, static_cast<int>(h)));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestFrames,
+                                             int lateFrames, int horizon) const {
+    Start start;
+    if (!keyOf(from, &start.key) || rabbitCount(start.key) == 0) return Solution();
+    const int left = SwipesLeftIgnoringWolves(from);
+    if (left < 0) return Solution();
+    const int q = LevelTime::kQuantumFrames;
+    const int frame = std::max(0, from.frame);
+    // The tables count whole quanta from the level's start: the search's
+    // moment 0 is the first quantum boundary at or after the frame asked.
+    start.base = board_.wolves.empty() ? 0 : (frame + q - 1) / q;
+    start.shift = board_.wolves.empty() ? 0 : start.base * q - frame;
+    start.earliest = std::max(1, (earliestFrames - start.shift + q - 1) / q);
+    start.cells = from.rabbits;
+    return solveFrom(start, horizon, 0, lateFrames, left, false, -1);
+}
+
+LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, int pauseFrames,
+                                             int lateFrames, int lowest, bool fewest,
+                                             int maxSwipes) const {
+    bool cut = true;
+    if (board_.wolves.empty()) return search(horizon, pauseFrames, lowest, 0, start, &cut);
     // Each limit's search is cut hard, so trying them in turn is cheap next
-    // to one search without a limit.
+    // to one search without a limit. Any winning line will do for a hint:
+    // there the limit doubles its rise, so a long detour costs a few
+    // searches instead of one per extra swipe.
+    Solution sol;
     int nodes = 0;
-    const int last = maxSwipes >= 0 ? maxSwipes : ex.optimum + kExtraSwipes;
-    for (int limit = ex.optimum; limit <= last; ++limit) {
-        sol = search(horizon, pauseFrames, limit, lateFrames);
+    for (int extra = 0; extra <= kExtraSwipes && cut; extra = fewest ? extra + 1 : extra * 2 + 1) {
+        if (maxSwipes >= 0 && lowest + extra > maxSwipes) break;
+        sol = search(horizon, pauseFrames, lowest + extra, lateFrames, start, &cut);
         nodes += sol.nodes;
         if (sol.solved) break;
     }
-    if (!sol.solved && maxSwipes < 0) sol = search(horizon, pauseFrames, 1 << 20, lateFrames);
+    // A search the limit never cut saw everything a larger one would.
+    if (!sol.solved && cut && maxSwipes < 0)
+        sol = search(horizon, pauseFrames, 1 << 20, lateFrames, start, &cut);
     sol.nodes += nodes;
     return sol;
 }
 
-LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit,
-                                          int lateFrames) const {
+LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit, int lateFrames,
+                                          const Start& from, bool* cut) const {
+    *cut = false;
     const KeyMap& toWin = graph().toWin;
     Solution sol;
     if (board_.rabbits.empty() || static_cast<int>(board_.rabbits.size()) > kMaxRabbits ||
@@ -354,7 +443,8 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
 
     // Danger tables per cell (rest) and per cell and direction (one step),
     // one bit per quantum of the horizon.
-    const Danger& dz = danger(horizon, lateQ);
+    const Danger& dz = danger(horizon, lateQ, from.base);
+    const int base = from.base;  // table bit of the search's moment 0
     const int tableLen = dz.length;
     const std::vector<bool>& restQuiet = dz.restQuiet;
     const std::vector<bool>& stepQuiet = dz.stepQuiet;
@@ -387,7 +477,8 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         if (!wolves) return true;
         for (int i = 0; i < rabbitCount(key); ++i) {
             int ci = rabbitCell(key, i);
-            if (!restQuiet[static_cast<size_t>(ci)] && dz.rest[static_cast<size_t>(ci)].get(t))
+            if (!restQuiet[static_cast<size_t>(ci)] &&
+                dz.rest[static_cast<size_t>(ci)].get(base + t))
                 return false;
         }
         return true;
@@ -407,7 +498,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         }
     };
 
-    int start = nodeOf(startKey());
+    int start = nodeOf(from.key);
     nodes[static_cast<size_t>(start)].reached.set(0);
     nodes[static_cast<size_t>(start)].frontier.set(0);
     nodes[static_cast<size_t>(start)].parent[0] = 1;
@@ -436,7 +527,11 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                 const Move& m = moves[mi];
                 if (m.trap) continue;
                 auto left = toWin.find(m.to);
-                if (left == toWin.end() || layer + 1 + left->second > limit) continue;
+                if (left == toWin.end()) continue;
+                if (layer + 1 + left->second > limit) {
+                    *cut = true;
+                    continue;
+                }
                 const int dur = wolves ? m.steps * cellQ : 0;
                 Bits unsafe(tableLen);
                 if (wolves) {
@@ -447,20 +542,21 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                     for (int s = 0; s < m.steps; ++s) {
                         size_t si = static_cast<size_t>(cellIndex(c)) * 4 + m.dir;
                         if (!stepQuiet[si])
-                            unsafe.orShiftedDown(dz.StepWide(si, spread), s * cellQ);
+                            unsafe.orShiftedDown(dz.StepWide(si, spread), base + s * cellQ);
                         c = BoardRules::Neighbour(c, m.dir);
                     }
                     for (int i = 0; i < rabbitCount(key); ++i) {
                         size_t ci = static_cast<size_t>(rabbitCell(key, i));
                         if (restQuiet[ci]) continue;
                         const int rest = ci == m.cell ? spread : spread + dur;
-                        unsafe.orShiftedDown(dz.RestWide(ci, rest), 0);
+                        unsafe.orShiftedDown(dz.RestWide(ci, rest), base);
                     }
                 }
                 std::vector<int> fresh;
                 int to = -1;
                 for (int t = 0; t < horizon; ++t) {
-                    if (!frontier.get(t) || (wolves && (t == 0 || unsafe.get(t)))) continue;
+                    if (!frontier.get(t) || (wolves && (t < from.earliest || unsafe.get(t))))
+                        continue;
                     const int arrive = t + dur;
                     if (arrive >= horizon) break;
                     if (to < 0) to = nodeOf(m.to);
@@ -521,7 +617,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     std::reverse(startQuanta.begin(), startQuanta.end());
     std::vector<int> startFrames;
     if (wolves) {
-        for (int s : startQuanta) startFrames.push_back(s * q);
+        for (int s : startQuanta) startFrames.push_back(s * q + from.shift);
     } else {
         int frame = 0;
         for (const Move& m : moves) {
@@ -530,7 +626,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
             frame += m.steps * LevelTime::RabbitCellFrames();
         }
     }
-    sol.steps = toSwipes(moves, startFrames);
+    sol.steps = toSwipes(moves, startFrames, from);
     sol.swipes = static_cast<int>(sol.steps.size());
     sol.solved = true;
     return sol;

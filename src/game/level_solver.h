@@ -44,12 +44,24 @@ public:
         std::vector<LevelSwipe> steps;  // rabbit indices in board order
         int nodes = 0;                  // (position, moment) pairs visited
     };
+    // A moment of a game in play: the cells of the rabbits still out (any
+    // order), which houses are taken (the board's house order; missing
+    // entries are free), and the frames since the level was built, which
+    // sets where the wolves are.
+    struct Position {
+        std::vector<BoardCell> rabbits;
+        std::vector<bool> housesTaken;
+        int frame = 0;
+    };
 
     // Horizons in quanta (0.1 s): a level must be won within it.
     static constexpr int kDefaultHorizon = 600;
     static constexpr int kMaxHorizon = 4000;
     // Limits tried above the wolf-free optimum before one search without a limit.
     static constexpr int kExtraSwipes = 16;
+    // Frames the in-game hint leaves before the first swipe it shows: the
+    // moment a person needs to see the finger and follow it.
+    static constexpr int kHintLeadFrames = 30;
 
     explicit LevelSolver(const LevelBoard& board);
 
@@ -68,6 +80,24 @@ public:
     // instead of searching on without a limit.
     Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18, int lateFrames = 0,
                    int maxSwipes = -1) const;
+    // A line that wins from a position in play, the in-game hint: the same
+    // search as Solve (a line of few swipes, not always the fewest), started
+    // from `from` with the wolves where from.frame puts them, and no swipe
+    // sooner than earliestFrames after it (a person needs a moment to see
+    // the answer). The steps name rabbits by their index in from.rabbits;
+    // the first wait counts from from.frame. Not solved when no win is left
+    // within the horizon (with wolves) or at all (without). The wolf-free
+    // graph and the danger tables are built once per solver (the tables grow
+    // when a later frame needs more), so a solver kept for a level answers
+    // each position with timed searches only.
+    Solution SolveFrom(const Position& from, int earliestFrames, int lateFrames = 0,
+                       int horizonQuanta = kDefaultHorizon) const;
+    // Swipes left in the wolf-free graph from a position (-1: no win left
+    // even without wolves, or not a position of this level).
+    int SwipesLeftIgnoringWolves(const Position& from) const;
+    // Every position reachable from the level's start from which a win is
+    // left without wolves, in a fixed order.
+    std::vector<Position> LivePositions() const;
 
 private:
     struct Move {
@@ -93,8 +123,29 @@ private:
     };
     // The wolf-free graph, built once per solver.
     const Graph& graph() const;
-    Solution search(int horizon, int pauseFrames, int limit, int lateFrames) const;
+    // Where a search begins: the position, the danger tables' quantum its
+    // moment 0 is, the frames from the asked frame to that quantum, the
+    // first quantum a swipe may be made in, and the rabbits' cells in the
+    // order the steps name them.
+    struct Start {
+        uint64_t key = 0;
+        int base = 0;
+        int shift = 0;
+        int earliest = 1;
+        std::vector<BoardCell> cells;
+    };
+    // With fewest the limit rises one swipe at a time (the line found has
+    // the fewest swipes), otherwise faster; no line longer than maxSwipes
+    // when that is not negative.
+    Solution solveFrom(const Start& start, int horizon, int pauseFrames, int lateFrames, int lowest,
+                       bool fewest, int maxSwipes) const;
+    // *cut tells whether the limit kept the search from a move.
+    Solution search(int horizon, int pauseFrames, int limit, int lateFrames, const Start& start,
+                    bool* cut) const;
     uint64_t startKey() const;
+    Start boardStart() const;
+    // False when the position does not fit this level's board.
+    bool keyOf(const Position& p, uint64_t* key) const;
     void movesOf(uint64_t key, std::vector<Move>& out) const;
     // Rabbit cells of a position, and whether house h is taken.
     static int rabbitCount(uint64_t key);
@@ -103,10 +154,11 @@ private:
     // Sorts cells[0..count) and packs them with the houses taken.
     static uint64_t makeKey(uint32_t houseMask, int* cells, int count);
     std::vector<LevelSwipe> toSwipes(const std::vector<Move>& moves,
-                                     const std::vector<int>& startFrames) const;
+                                     const std::vector<int>& startFrames, const Start& start) const;
 
     struct Danger;
-    const Danger& danger(int horizon, int lateQ) const;
+    // Tables covering at least `base` quanta beyond what a search needs.
+    const Danger& danger(int horizon, int lateQ, int base = 0) const;
 
     const LevelBoard& board_;
     mutable std::shared_ptr<Danger> danger_;  // the last tables built

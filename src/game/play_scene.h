@@ -6,6 +6,7 @@
 #include "game/game_layer.h"
 
 class CLabel;
+class CLocalizeLabel;
 class CMenuItemFrame;
 class CSceneCallBack;
 class TipLayer;
@@ -18,6 +19,14 @@ class TipLayer;
 // the stage-clear scene after the last level of a mode is won for the
 // first time. The clock and HUD refresh tick every 0.3 s, so the display lags
 // the board by at most one tick, except right after an undo.
+//
+// Beside undo it offers restart (the level built again, as the result
+// scene's replay does) and a hint (the level solver's next swipe from the
+// board as it stands, shown by the tutorial's finger), and on a host with a
+// keyboard the keys: arrows or WASD slide the chosen rabbit (ringed), Tab or
+// 1 to 9 choose it, Z undo, R restart, H hint, Esc back, with a legend of
+// them under the board. When the level starts its targets (time and moves)
+// show for a moment.
 class CPlayScene : public CBaseScene, public TimeCallback, public GameLayerHost {
 public:
     explicit CPlayScene(CSceneCallBack* callback);
@@ -39,11 +48,29 @@ public:
 
     void OnBack(engine::Ref* sender);
     void OnUndo(engine::Ref* sender);
+    // The level built again from its start; refused (nothing happens) while
+    // the tutorial runs or once the game has an outcome.
+    void OnRestart(engine::Ref* sender);
+    // Asks the board for a hint; refused like restart. The first hint of a
+    // game says that a win after it pays no moves radish.
+    void OnHint(engine::Ref* sender);
+    void HintAnswered(bool found) override;
+    // The keys of keyboard play (any host sends only the back key when it
+    // has no keyboard); the back key as the base scene handles it.
+    bool onKeyDown(int code) override;
 
     GameLayer* GetBoard() const { return board_; }
     CMenuItemFrame* GetUndoButton() const { return undoButton_; }
     CLabel* GetMovesLabel() const { return movesLabel_; }
     CLabel* GetTimeLabel() const { return timeLabel_; }
+    CMenuItemFrame* GetRestartButton() const { return restartButton_; }
+    CMenuItemFrame* GetHintButton() const { return hintButton_; }
+    // The line of text under the board (hint messages), the key legend
+    // (desktop only) and the targets shown at the start; null when absent
+    // or when the font is missing.
+    CLocalizeLabel* GetMessage() const { return message_; }
+    CLocalizeLabel* GetLegend() const { return legend_; }
+    CLocalizeLabel* GetTargets() const { return targets_; }
     int GetDragEvents() const { return dragEvents_; }
     // The teaching tip over the board, or null when this level shows none.
     TipLayer* GetTip() const { return tip_; }
@@ -55,9 +82,22 @@ private:
     CLabel* numberLabel(int value, const engine::Vec2& position);
     // The tip the level file names for this level, until the level is won once.
     void showTip(int mode, int round);
+    CLocalizeLabel* textLabel(const std::string& text, float size, const engine::Vec2& position,
+                              float width);
+    // Shows text under the board for a few seconds.
+    void say(const std::string& text);
+    void startClock();
+    bool refused() const;
 
     GameLayer* board_ = nullptr;
     CMenuItemFrame* undoButton_ = nullptr;
+    CMenuItemFrame* restartButton_ = nullptr;
+    CMenuItemFrame* hintButton_ = nullptr;
+    CLocalizeLabel* message_ = nullptr;
+    CLocalizeLabel* legend_ = nullptr;
+    CLocalizeLabel* targets_ = nullptr;
+    bool clockRunning_ = false;
+    bool hintExplained_ = false;
     CLabel* movesLabel_ = nullptr;
     CLabel* timeLabel_ = nullptr;
     TipLayer* tip_ = nullptr;

@@ -1,5 +1,8 @@
 #include "host/desktop_host.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +96,13 @@ std::string DesktopHost::DefaultStorageDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/hophome/";
     const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.local/share/hophome/";
-    return "./hophome/";
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/hophome/";
+    // Without HOME the account's home directory from the user database, and
+    // failing that a folder in the working directory, always absolute.
+    if (const passwd* user = ::getpwuid(::getuid()))
+        if (user->pw_dir && user->pw_dir[0] == '/')
+            return std::string(user->pw_dir) + "/.local/share/hophome/";
+    return engine::FileUtils::absolutePath("hophome/");
 }
 
 std::string DesktopHost::LanguageFromLocale(const char* locale) {
@@ -119,8 +127,12 @@ std::string DesktopHost::LogPath() const {
 }
 
 bool DesktopHost::Start() {
-    storageDir_ = options_.storageDir.empty() ? DefaultStorageDir() : options_.storageDir;
+    // Both folders absolute from the start: the game reads its files through
+    // the search paths, which never hold the working directory.
+    storageDir_ = engine::FileUtils::absolutePath(
+        options_.storageDir.empty() ? DefaultStorageDir() : options_.storageDir);
     if (storageDir_.back() != '/') storageDir_ += '/';
+    options_.showcaseDir = engine::FileUtils::absolutePath(options_.showcaseDir);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->createDirectory(storageDir_ + kPackageName)) {
         std::fprintf(stderr, "hophome: cannot make the storage directory %s\n",
@@ -134,6 +146,8 @@ bool DesktopHost::Start() {
     const std::string self = storageDir_ + kPackageName + "/";
     const std::string user = UserId(self);
     NativeSetEnviroment(storageDir_.c_str(), kPackageName, user.c_str(), language_.c_str());
+    // The desktop plays with a keyboard, in a window or headless.
+    CEnviroment::Instance()->SetKeyboard(true);
     // The game writes its options file into the engine's writable directory.
     files->setWritablePath(self);
     Crypt::InstallResourceCipher();

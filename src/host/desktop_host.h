@@ -12,7 +12,7 @@ class Backend;
 
 // The desktop host's own command-line options.
 struct DesktopHostOptions {
-    std::string storageDir;   // --storage DIR; empty: the user's data directory
+    std::string storageDir;   // --storage DIR (relative: to the working directory at start)
     std::string language;     // --language CODE; empty: from the locale (LANG)
     bool verbose = false;     // --verbose: host commands also go to the terminal
     std::string showcaseDir;  // --showcase DIR: showcase downloads served from DIR
@@ -42,7 +42,9 @@ public:
     // but its value is missing or bad (error says why).
     static int TakeOption(int argc, char** argv, int& i, DesktopHostOptions& options,
                           std::string& error);
-    // $XDG_DATA_HOME/hophome/, else $HOME/.local/share/hophome/, else "./hophome/".
+    // $XDG_DATA_HOME/hophome/, else $HOME/.local/share/hophome/, else the
+    // account's home directory + "/.local/share/hophome/", else "hophome/" in
+    // the working directory; always an absolute path.
     static std::string DefaultStorageDir();
     // The language part of a locale name ("de_DE.UTF-8" gives "de"); "en" for
     // none, "C" and "POSIX".

@@ -3,6 +3,8 @@
 // the phone host's part through DesktopHost.
 #include "host/desktop_main.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,11 +48,33 @@ struct Options {
     DesktopHostOptions host;
 };
 
+// The most frames a run may ask for: 10 million frames are 46 hours of game time.
+constexpr long kMaxFrames = 10000000;
+
+// A decimal whole number from text up to stop (or the end, for 0) within
+// [low, high]; false for anything else, overflow included. *rest: at stop.
+bool parseWhole(const char* text, char stop, long low, long high, long* out, const char** rest) {
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno == ERANGE || v < low || v > high) return false;
+    if (stop ? *end != stop : *end != '\0') return false;
+    *out = v;
+    if (rest) *rest = end;
+    return true;
+}
+
 bool parseSize(const char* text, int* w, int* h) {
-    char x = 0;
-    char tail = 0;
-    return std::sscanf(text, "%d%c%d%c", w, &x, h, &tail) == 3 && (x == 'x' || x == 'X') &&
-           *w > 0 && *h > 0 && *w <= 16384 && *h <= 16384;
+    long width = 0, height = 0;
+    const char* rest = nullptr;
+    if (!parseWhole(text, 'x', 1, 16384, &width, &rest) &&
+        !parseWhole(text, 'X', 1, 16384, &width, &rest))
+        return false;
+    if (!parseWhole(rest + 1, 0, 1, 16384, &height, nullptr)) return false;
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return true;
 }
 
 // Returns 0 when the options are good, else the exit code (after a message).
@@ -103,10 +127,9 @@ int parse(int argc, char** argv, Options* o) {
         } else if (a == "--frames") {
             const char* v = value("a count");
             if (!v) return 2;
-            char* end = nullptr;
-            o->frames = std::strtol(v, &end, 10);
-            if (*end || o->frames <= 0) {
-                std::fprintf(stderr, "hophome: bad frame count '%s'\n%s", v, kUsage);
+            if (!parseWhole(v, 0, 1, kMaxFrames, &o->frames, nullptr)) {
+                std::fprintf(stderr, "hophome: bad frame count '%s' (1 to %ld)\n%s", v, kMaxFrames,
+                             kUsage);
                 return 2;
             }
         } else if (a == "--no-vsync") {

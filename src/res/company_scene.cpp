@@ -132,7 +132,10 @@ void CCompanyScene::OnEnd() {
 
 void CCompanyScene::onTime(int) {
     CAsyncLoadMgr* loader = CAsyncLoadMgr::Instance();
-    if (progressBar_) progressBar_->SetVal(loader->GetCompleteCount());
+    if (progressBar_) {
+        progressBar_->SetMax(loader->GetTotalCount());  // a fallback may have joined
+        progressBar_->SetVal(loader->GetCompleteCount());
+    }
     if (!loader->IsCompleted()) return;
     CTimerMgr::Instance()->delTimer(this);
     if (callback_) callback_->OnSceneEnd(this, SceneCode::MainMenu, 0);

@@ -33,6 +33,13 @@ bool CProgressBar::initBar(const std::string& name) {
     return true;
 }
 
+void CProgressBar::SetMax(int max) {
+    if (max == maximum_) return;
+    maximum_ = max;
+    scale_ = max;
+    SetVal(value_, true);
+}
+
 void CProgressBar::FillRect(engine::SpriteFrame* frame) {
     if (!frame) return;
     fillRect_ = frame->getRect();

@@ -24,6 +24,8 @@ public:
     void SetVal(int value, bool force);
     int GetVal() const { return value_; }
     int GetMax() const { return maximum_; }
+    // A new maximum (a loader that added a fallback request); redraws.
+    void SetMax(int max);
     engine::Sprite* GetFill() const { return fill_; }
     // How often the fill was redrawn (a diagnostic for tests and tools).
     int GetRedrawCount() const { return redraws_; }

@@ -84,7 +84,11 @@ CStartScene::CStartScene(CSceneCallBack* callback)
             engine::Vec2(50, 730), nullptr, 0);
 
     int version = 0;
-    const int icons = Init(CEnviroment::Instance()->GetSelfStorageDir() + "More/", &version);
+    // The downloaded showcase lives in the private storage; without one only
+    // the shipped showcase is shown (an empty directory means the shipped one).
+    const bool storage = CEnviroment::Instance()->HasStorage();
+    const int icons =
+        storage ? Init(CEnviroment::Instance()->GetSelfStorageDir() + "More/", &version) : 0;
     if (icons < 1) Init("", nullptr);
     Download(version);
     CTimerMgr::Instance()->addTimer(this, kTimerId, kTimerSeconds);
@@ -213,7 +217,7 @@ bool CStartScene::IsMe(const std::string& appid) {
 }
 
 void CStartScene::Download(int version) {
-    if (!g_downloadPending) return;
+    if (!g_downloadPending || !CEnviroment::Instance()->HasStorage()) return;
     g_downloadPending = false;
     const std::string request =
         std::string(kShowcaseStartPage) + BuildHostQuery() + "&version=" + std::to_string(version);

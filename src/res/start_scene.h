@@ -54,7 +54,8 @@ public:
     static std::string GetFileName(const std::string& dir, const std::string& name);
     // True when appid is this game's own, byte for byte.
     static bool IsMe(const std::string& appid);
-    // Asks for a newer showcase; only the first call of a process sends.
+    // Asks for a newer showcase; only the first call of a process sends, and
+    // nothing is asked for without a storage directory to put it in.
     static void Download(int version);
     // For tests: lets the next Download send again.
     static void ResetDownloadFlag();

@@ -87,18 +87,26 @@ namespace {
 // for meeting the target time, one for meeting the target move count. Whether
 // one was paid is read from whether the level was won before, never from the
 // stored values: a one-cell win is stored with time 0 and must not pay again.
+// The move count is the exception: no win takes 0 swipes, and a win helped by
+// a hint stores none (the moves were the hint's), so a won level with steps 0
+// has no move record yet. A hinted win never pays the moves radish.
+bool StepsMet(const GameRecord& cur, int s) {
+    return cur.steps <= s && !CGData::Instance()->GetHintUsed();
+}
+
 void PayRadishes(const GameRecord& cur, const GameRecord& rec, int t, int s) {
     int n = 0;
     if (!rec.homed) ++n;
     if ((!rec.homed || rec.time > t) && cur.time <= t) ++n;
-    if ((!rec.homed || rec.steps > s) && cur.steps <= s) ++n;
+    const bool stepsRecorded = rec.homed && rec.steps > 0;
+    if ((!stepsRecorded || rec.steps > s) && StepsMet(cur, s)) ++n;
     Progress().SetRadishCount(fund::SaturatingAdd(Progress().GetRadishCount(), n));
     AwardAtTenOrFifty(Progress().GetRadishCount(), Globaldef::ACH_RADISH_10,
                       Globaldef::ACH_RADISH_50);
 }
 
 int Stars(const GameRecord& cur, int t, int s) {
-    return 1 + (cur.time <= t ? 1 : 0) + (cur.steps <= s ? 1 : 0);
+    return 1 + (cur.time <= t ? 1 : 0) + (StepsMet(cur, s) ? 1 : 0);
 }
 
 }  // namespace
@@ -111,7 +119,9 @@ void RecordWin() {
     GameRecord rec = Progress().GetGameRecord(mode, round);
     PayRadishes(cur, rec, t, s);
     if (!rec.homed || cur.time < rec.time) rec.time = cur.time;
-    if (!rec.homed || cur.steps < rec.steps) rec.steps = cur.steps;
+    if (!CGData::Instance()->GetHintUsed() &&
+        (!rec.homed || rec.steps == 0 || cur.steps < rec.steps))
+        rec.steps = cur.steps;
     rec.homed = true;
     Progress().SetGameRecord(mode, round, rec);
     Progress().SetNextRound(mode, round + 1);
@@ -183,7 +193,7 @@ void CEndScene::succeed() {
 
     AddSprite("radish_tt1", engine::Vec2(x, 730));
     AddSprite(cur.time <= t ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 605));
-    AddSprite(cur.steps <= s ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 480));
+    AddSprite(ResultBook::StepsMet(cur, s) ? "radish_tt1" : "radish_tt2", engine::Vec2(x, 480));
 
     // number3.png draws ',' as the separator after a caption and '.' as the
     // seconds mark.

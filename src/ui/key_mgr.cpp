@@ -8,6 +8,8 @@
 
 KeyCallback::~KeyCallback() {
     if (joined_) LeaveKeyMgr();
+    // Also when it had left already: a delivery under way may still hold it.
+    CKeyMgr::Forget(this);
 }
 
 bool KeyCallback::JoinKeyMgr() {
@@ -58,26 +60,35 @@ void CKeyMgr::Leave(KeyCallback* callback) {
     if (it != listeners_.end()) listeners_.erase(it);
 }
 
+void CKeyMgr::Forget(KeyCallback* callback) {
+    if (delivering_) delivering_->destroyed_.push_back(callback);
+}
+
 void CKeyMgr::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event*) {
     dispatching_ = true;
+    delivering_ = this;
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        // A listener that left during this delivery (its destructor may have
-        // run) is not called again.
+        // A listener that left during this delivery is still called (its
+        // removal waits for the end); one destroyed meanwhile is not.
         KeyCallback* listener = *it;
-        const bool left = std::any_of(
-            pending_.begin(), pending_.end(),
-            [listener](const JorLParam& p) { return p.callback == listener && p.act == LEAVE; });
-        if (left) continue;
+        if (std::find(destroyed_.begin(), destroyed_.end(), listener) != destroyed_.end()) continue;
         if (listener->onKeyDown(static_cast<int>(code))) break;
     }
     dispatching_ = false;
+    delivering_ = nullptr;
     std::list<JorLParam> requests;
     requests.swap(pending_);
+    std::vector<KeyCallback*> destroyed;
+    destroyed.swap(destroyed_);
     for (const JorLParam& p : requests) {
+        const bool gone =
+            std::find(destroyed.begin(), destroyed.end(), p.callback) != destroyed.end();
         if (p.act == JOIN) {
-            Join(p.callback);
+            if (!gone) Join(p.callback);
         } else {
             Leave(p.callback);
         }
     }
+    // A destroyed listener leaves whatever it asked for: no entry may outlive it.
+    for (KeyCallback* callback : destroyed) listeners_.remove(callback);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "engine/event/event_keyboard.h"
 
@@ -34,8 +35,9 @@ private:
 // released key to its listeners, newest first, until one consumes it. Joins
 // and leaves asked for while a key is being delivered wait until the delivery
 // is over, so a listener may end its scene, and leave, from inside its own
-// onKeyDown. A deferred leave still takes effect when the listener has been
-// destroyed in between: its entry is then dropped without being called.
+// onKeyDown; one that left during a delivery is still called in it, as it is
+// still in the list until the delivery ends. Only a listener destroyed during
+// the delivery is skipped, and every entry of it is dropped at the end.
 // Main thread only.
 class CKeyMgr {
 public:
@@ -57,8 +59,16 @@ public:
 
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
+    // Called by a KeyCallback as it is destroyed: when a key is being
+    // delivered, the callback is neither called nor joined again afterwards.
+    static void Forget(KeyCallback* callback);
+
 private:
     CKeyMgr();
+
+    // The manager delivering a key right now, or null.
+    static inline CKeyMgr* delivering_ = nullptr;
+    std::vector<KeyCallback*> destroyed_;
 
     std::list<KeyCallback*> listeners_;
     engine::EventListenerKeyboard* keyboardListener_ = nullptr;

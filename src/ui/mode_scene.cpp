@@ -1,5 +1,6 @@
 #include "ui/mode_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/gdata.h"
@@ -51,6 +52,16 @@ CModeScene::CModeScene(CSceneCallBack* back, int pageHint)
         "left_2", "", [this](engine::Ref* s) { OnPrePage(s); }, engine::Vec2(180, 120));
     nextPage_ = AddMenuItem(
         "right", "", [this](engine::Ref* s) { OnNextPage(s); }, engine::Vec2(620, 120));
+    // The mode's radishes: the best of each level, the locked ones none.
+    int earned = 0;
+    for (int r = 0; r < Globaldef::kLevelCount; ++r)
+        earned += std::max(0, progress.getRound(mode_)[r]);
+    AddSprite("radish1", engine::Vec2(318, 120));
+    radishTotal_ =
+        CLabel::Create(std::to_string(earned) + "/" + std::to_string(3 * Globaldef::kLevelCount),
+                       "number3.png", 30, 60, '+');
+    radishTotal_->setAnchorPoint(engine::Vec2(0, 0.5f));
+    AddNode(radishTotal_, engine::Vec2(350, 120));
     if (page_ == 0 && prePage_) prePage_->setVisible(false);
     if (page_ == kLastPage && nextPage_) nextPage_->setVisible(false);
     setRound(page_);

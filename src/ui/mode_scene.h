@@ -4,6 +4,7 @@
 #include "app/base_scene.h"
 
 class CSceneCallBack;
+class CLabel;
 class CMenuItemFrame;
 
 // CModeScene shows the 25 levels of the shared mode on two pages of a 4 x 4
@@ -32,6 +33,9 @@ public:
     int GetMode() const { return mode_; }
     int GetPage() const { return page_; }
     CMenuItemFrame* GetPrePageButton() const { return prePage_; }
+    // The radishes earned in the whole mode out of its 75, between the page
+    // buttons, e.g. "23/75".
+    CLabel* GetRadishTotal() const { return radishTotal_; }
     CMenuItemFrame* GetNextPageButton() const { return nextPage_; }
 
     // Centre of the box of level r on page p (design units).
@@ -46,5 +50,6 @@ private:
     int mode_ = 0;
     int page_ = 0;
     CMenuItemFrame* prePage_ = nullptr;
+    CLabel* radishTotal_ = nullptr;
     CMenuItemFrame* nextPage_ = nullptr;
 };

@@ -21,6 +21,11 @@ std::string TempDir(const char* tag) {
     return dir;
 }
 
+std::string Cwd() {
+    char buffer[4096];
+    return std::string(::getcwd(buffer, sizeof buffer) ? buffer : "") + "/";
+}
+
 bool IsDir(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -35,20 +40,42 @@ TEST(CEnviroment, InitNormalisesTheStorageDirectoryAndMakesBothDirectories) {
     } cases[] = {
         {base, base + "/", base + "/com.x.game/"},
         {base + "/", base + "/", base + "/com.x.game/"},
-        {"", "", "com.x.game/"},
+        // Relative directories are taken against the working directory,
+        // where the private one (the package's folder) then lies as well.
+        {"", "", Cwd() + "com.x.game/"},
+        {"rel-store", Cwd() + "rel-store/", Cwd() + "rel-store/com.x.game/"},
     };
     for (const auto& c : cases) {
         CEnviroment::Instance()->Init(c.dir.c_str(), "com.x.game", "user-7", "com.x.game", "de");
         EXPECT_EQ(CEnviroment::Instance()->GetExternalStorageDir(), c.storedDir) << c.dir;
         EXPECT_EQ(CEnviroment::Instance()->GetSelfStorageDir(), c.selfDir) << c.dir;
     }
-    ::rmdir("com.x.game");  // made by the empty-directory case in the working directory
+    // Made by the relative cases in the working directory.
+    ::rmdir("com.x.game");
+    ::rmdir("rel-store/com.x.game");
+    ::rmdir("rel-store");
     EXPECT_TRUE(IsDir(base + "/com.x.game"));
     EXPECT_EQ(CEnviroment::Instance()->GetPackageName(), "com.x.game");
     EXPECT_EQ(CEnviroment::Instance()->GetAppID(), "com.x.game");
     EXPECT_EQ(CEnviroment::Instance()->GetUserID(), "user-7");
     EXPECT_EQ(CEnviroment::Instance()->GetLanguage(), "de");
     ::rmdir((base + "/com.x.game").c_str());
+    ::rmdir(base.c_str());
+}
+
+TEST(CEnviroment, WithoutStorageDirectoryOrPackageThereIsNoStorage) {
+    // Neither text: the private directory is unknown, not "/" (which would
+    // put the save file at "/save.dat").
+    CEnviroment::Instance()->Init("", "", "u", "", "en");
+    EXPECT_FALSE(CEnviroment::Instance()->HasStorage());
+    EXPECT_EQ(CEnviroment::Instance()->GetSelfStorageDir(), "");
+    CEnviroment::Instance()->Init(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(CEnviroment::Instance()->HasStorage());
+    const std::string base = TempDir("known");
+    CEnviroment::Instance()->Init(base.c_str(), "org.k", "u", "org.k", "en");
+    EXPECT_TRUE(CEnviroment::Instance()->HasStorage());
+    EXPECT_EQ(CEnviroment::Instance()->GetSelfStorageDir(), base + "/org.k/");
+    ::rmdir((base + "/org.k").c_str());
     ::rmdir(base.c_str());
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/enviroment.h"
 #include "engine/platform/message_box.h"
 
 namespace {
@@ -45,3 +46,46 @@ TEST(SendHostCommand, WithoutSinkIsDropped) {
 }
 
 }  // namespace
+
+// Appids from a downloaded showcase reach host commands and analytics labels
+// only as reverse-DNS names.
+TEST(AppIdTest, OnlyReverseDnsNamesPass) {
+    const struct {
+        std::string id;
+        bool ok;
+    } cases[] = {
+        {"org.hophome.game", true},
+        {"com.example.Game_2-x", true},
+        {"", false},
+        {"1game.org", false},
+        {"org.game\x01\x02openstore", false},
+        {"org.game evil", false},
+        {"org/../../x", false},
+        {"org.g\xc3\xa4me", false},
+        {std::string(129, 'a'), false},
+        {std::string(128, 'a'), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsAppId(c.id), c.ok) << c.id;
+}
+
+// The host's language names resource files: anything but a short code of
+// letters, '-' and '_' becomes English (with a line), so it cannot walk out
+// of the resource tree.
+TEST(LanguageTest, OnlyShortLetterCodesPass) {
+    const struct {
+        const char* given;
+        const char* kept;
+    } cases[] = {
+        {"de", "de"},
+        {"pt-BR", "pt-BR"},
+        {"zh_Hant", "zh_Hant"},
+        {"", ""},
+        {"../../etc/x", "en"},
+        {"de\n", "en"},
+        {"d e", "en"},
+        {"-de", "en"},
+        {"abcdefghijklmnop", "en"},
+        {"ru\xd0\xb0", "en"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CEnviroment::SafeLanguage(c.given), c.kept) << c.given;
+}

@@ -14,6 +14,7 @@
 #include "app/game_app.h"
 #include "app/gdata.h"
 #include "app/native_bridge.h"
+#include "app/scene_code.h"
 #include "app/startup_tasks.h"
 #include "data/crypt.h"
 #include "data/storage_data.h"
@@ -284,6 +285,51 @@ TEST(StartupTasks, FirstRunThenLoadedAndTheShowcaseVersion) {
     ::rmdir((self + "More").c_str());
     ::rmdir(self.c_str());
     ::rmdir(base.c_str());
+}
+
+// No environment (the host's texts failed to convert, or it never called):
+// the game starts and plays, but writes nothing and asks for no download.
+TEST(StartupTasks, WithoutStorageTheGamePlaysInMemoryOnly) {
+    const CEnviroment before = *CEnviroment::Instance();
+    const std::string saveName = CGStorageData::Instance()->GetFileName();
+    const CGameData progress = CGStorageData::Instance()->GameData_;
+    struct stat rootSave {};
+    const bool hadRootSave = ::stat("/save.dat", &rootSave) == 0;
+    const bool hadRootMore = IsDir("/More");
+
+    CEnviroment::Instance()->Init("", "", "u", "", "en");
+    CStartScene::ResetDownloadFlag();
+    HostRecorder host;
+    EXPECT_EQ(RunStartupTasks(400), "");
+    EXPECT_TRUE(CGData::Instance()->GetFirstPlay());
+    EXPECT_EQ(CGStorageData::Instance()->GetFileName(), "");
+    // The start screen, then a won level's result through the scene manager.
+    CSceneMgr* mgr = CSceneMgr::Instance();
+    mgr->ShowStart();
+    engine::Director::getInstance()->drawScene(1.0f / 60);
+    CGData::Instance()->SetMode(0);
+    CGData::Instance()->SetRound(3);
+    CGData::Instance()->SetGameRecord(GameRecord(true, 2, 5));
+    mgr->OnSceneEnd(nullptr, SceneCode::End, REASON_HOME);
+    engine::Director::getInstance()->drawScene(1.0f / 60);
+    EXPECT_TRUE(CGStorageData::Instance()->GameData_.GetGameRecord(0, 3).homed) << "in memory";
+    EXPECT_FALSE(CGStorageData::Instance()->Save());
+    EXPECT_TRUE(host.On("@download@").empty());
+    struct stat now {};
+    if (hadRootSave) {
+        ASSERT_EQ(::stat("/save.dat", &now), 0);
+        EXPECT_EQ(now.st_mtime, rootSave.st_mtime) << "/save.dat written";
+    } else {
+        EXPECT_NE(::stat("/save.dat", &now), 0) << "/save.dat written";
+    }
+    if (!hadRootMore) {
+        EXPECT_FALSE(IsDir("/More"));
+    }
+
+    engine::Director::getInstance()->endAllScenes();
+    *CEnviroment::Instance() = before;
+    CGStorageData::Instance()->SetFileName(saveName.c_str());
+    CGStorageData::Instance()->GameData_ = progress;
 }
 
 }  // namespace

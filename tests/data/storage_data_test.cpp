@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../engine/log_capture.h"
 #include "app/host_command.h"
 #include "data/atomic_file.h"
 #include "data/host_link.h"
@@ -131,12 +135,12 @@ TEST_F(SaveFile, EveryFieldLandsAtItsFileOffsetAndLoadsBack) {
     } table[] = {
         {"version", 0, 1},
         {"magic", 4, 0x93E170A2u},
-        {"progress: radish count", 8 + 12000, 321},
+        {"progress: radish count", 8 + 12000, 291},
         {"progress: uncatched by wolf", 8 + 12080, 12},
         {"statistics: prompt count", 13116, 1},
         {"statistics: play time", 13120, 2000},
     };
-    store()->GameData_.SetRadishCount(321);
+    store()->GameData_.SetRadishCount(291);
     store()->GameData_.AddUncatchByWolf(12);
     stats().PromptCount_ = 1;
     stats().PlayTime_ = 2000;
@@ -153,7 +157,7 @@ TEST_F(SaveFile, EveryFieldLandsAtItsFileOffsetAndLoadsBack) {
     store()->Reset();
     stats().Clear();
     ASSERT_TRUE(store()->Load());
-    EXPECT_EQ(store()->GameData_.GetRadishCount(), 321);
+    EXPECT_EQ(store()->GameData_.GetRadishCount(), 291);
     EXPECT_EQ(store()->GameData_.GetUncatchByWolf(), 12);
     EXPECT_EQ(stats().PromptCount_, 1);
     EXPECT_EQ(stats().PlayTime_, 2000);
@@ -327,6 +331,108 @@ TEST_F(SaveFile, FailedSavesKeepTheEarlierFileAndReportFalse) {
     store()->GameData_.SetRadishCount(0);
     ASSERT_TRUE(store()->Load());
     EXPECT_EQ(store()->GameData_.GetRadishCount(), 6);
+}
+
+// An unreadable save is never overwritten unseen: the load says why, and the
+// next save first moves it to save.dat.bad, replacing an older one.
+TEST_F(SaveFile, AnUnreadableSaveIsMovedAsideBeforeAFreshOneIsWritten) {
+    enginetest::LogCapture log;
+    const Bytes foreign(300, 0x5A);
+    writeFile(path_, foreign);
+    EXPECT_FALSE(store()->Load());
+    EXPECT_EQ(log.count({"error: data: cannot read " + path_, "not a save file", ".bad"}), 1u)
+        << log.joined();
+    ASSERT_TRUE(store()->Save());
+    EXPECT_EQ(readFile(path_ + ".bad"), foreign);
+    EXPECT_EQ(readFile(path_).size(), static_cast<size_t>(kFile));
+    EXPECT_EQ(log.count({"moved the unreadable " + path_}), 1u);
+
+    // A later run finds a save cut short: it replaces the older .bad.
+    Bytes cut = image();
+    cut.resize(kStats + 3);
+    writeFile(path_, cut);
+    EXPECT_FALSE(store()->Load());
+    EXPECT_EQ(log.count({"cut short at " + std::to_string(kStats + 3) + " of 14148 bytes"}), 1u);
+    ASSERT_TRUE(store()->Save());
+    EXPECT_EQ(readFile(path_ + ".bad"), cut);
+    ASSERT_TRUE(store()->Load());
+    // A missing file is a first run: nothing to move, no line.
+    ::unlink(path_.c_str());
+    ::unlink((path_ + ".bad").c_str());
+    const size_t before = log.lines().size();
+    EXPECT_FALSE(store()->Load());
+    ASSERT_TRUE(store()->Save());
+    EXPECT_EQ(log.lines().size(), before) << log.joined();
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"save.dat"});
+}
+
+// A directory in save.dat's place: every save fails with a line, the player
+// is told once a run, and the directory (what was there) stays as it was.
+TEST_F(SaveFile, ADirectoryInPlaceOfTheSaveFailsLoudlyAndTellsThePlayerOnce) {
+    enginetest::LogCapture log;
+    std::vector<std::string> told;
+    CGStorageData::SetSaveFailedHandler([&told](const std::string& p) { told.push_back(p); });
+    ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
+    writeFile(path_ + "/keep", Bytes{1, 2, 3});
+    EXPECT_FALSE(store()->Load());
+    EXPECT_EQ(log.count({"cannot read " + path_, "not a regular file"}), 1u) << log.joined();
+    EXPECT_FALSE(store()->Save());
+    EXPECT_FALSE(store()->Save());
+    CGStorageData::SetSaveFailedHandler(nullptr);
+    EXPECT_EQ(told, std::vector<std::string>{path_});
+    EXPECT_EQ(log.count({"error: data: cannot save " + path_ + ": Is a directory"}), 2u)
+        << log.joined();
+    EXPECT_EQ(readFile(path_ + "/keep"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(entries(path_), std::vector<std::string>{"keep"});
+}
+
+// Hostile files in save.dat's place are refused at once: a FIFO without a
+// writer (it would block an ordinary open), a link to an endless device, and
+// a huge file, of which only the layout's own size is ever read.
+TEST_F(SaveFile, FifoDeviceAndHugeSavesAreBoundedReads) {
+    enginetest::LogCapture log;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool loads;
+    } cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false},
+        {"link to /dev/zero",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, false},
+        {"200 MB",
+         [](const std::string& p) {
+             writeFile(p, image());
+             ASSERT_EQ(::truncate(p.c_str(), 200L * 1024 * 1024), 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(path_.c_str());
+        c.make(path_);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(store()->Load(), c.loads);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    EXPECT_EQ(log.count({"refused " + path_, "not a regular file"}), 2u) << log.joined();
+}
+
+// The temporaries a killed save left behind go at start-up; those of a
+// running writer (this process) and other names stay.
+TEST_F(SaveFile, StaleTemporariesOfKilledWritersAreSwept) {
+    enginetest::LogCapture log;
+    const std::string mine = path_ + ".tmp" + std::to_string(static_cast<long>(::getpid()));
+    // A pid beyond the kernel's limit belongs to no running process.
+    const std::string stale = path_ + ".tmp4194305";
+    for (const std::string& p :
+         {mine, stale, dir_ + "/options.dat.tmp4194306", dir_ + "/notes.tmpx", dir_ + "/save.dat"})
+        writeFile(p, Bytes{7});
+    EXPECT_EQ(SweepStaleTemporaries(dir_), 2);
+    std::vector<std::string> left = entries(dir_);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmpx", "save.dat",
+                                              "save.dat.tmp" + std::to_string(::getpid())}));
+    EXPECT_EQ(log.count({"removed " + stale}), 1u) << log.joined();
 }
 
 }  // namespace

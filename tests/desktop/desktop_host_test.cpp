@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -76,11 +77,38 @@ TEST(DesktopHostOptions, LanguageAndStorageFollowTheDesktop) {
     EXPECT_EQ(DesktopHost::LanguageFromLocale("C.UTF-8"), "en");
     EXPECT_EQ(DesktopHost::LanguageFromLocale("POSIX"), "en");
     EXPECT_EQ(DesktopHost::LanguageFromLocale(nullptr), "en");
+    // The variables are put back as they were, for the tests after this one.
+    struct KeptVariable {
+        const char* name;
+        bool set;
+        std::string value;
+        explicit KeptVariable(const char* n) : name(n), set(std::getenv(n) != nullptr) {
+            if (set) value = std::getenv(n);
+        }
+        ~KeptVariable() {
+            if (set) {
+                ::setenv(name, value.c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    } xdg("XDG_DATA_HOME"), home("HOME");
     ::setenv("XDG_DATA_HOME", "/data/u", 1);
     EXPECT_EQ(DesktopHost::DefaultStorageDir(), "/data/u/hophome/");
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", "/home/u", 1);
     EXPECT_EQ(DesktopHost::DefaultStorageDir(), "/home/u/.local/share/hophome/");
+    // Without HOME (or with a relative one) still an absolute directory.
+    for (const char* value : {static_cast<const char*>(nullptr), "", "rel"}) {
+        if (value) {
+            ::setenv("HOME", value, 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+        const std::string dir = DesktopHost::DefaultStorageDir();
+        EXPECT_EQ(dir.front(), '/') << dir;
+        EXPECT_EQ(dir.substr(dir.size() - 8), "hophome/") << dir;
+    }
 }
 
 // The program's own sequence: start the host, open a backend, launch, step.

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/autorelease_pool.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
 #include "engine/nodes/sprite.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/plist.h"
@@ -309,6 +312,45 @@ TEST(SpriteFrameCacheTest, SheetsAddLookUpAndRemoveTheirFrames) {
     EXPECT_EQ(cache->getFrameCount(), 0u);
     s->release();
     TextureCache::getInstance()->removeAllTextures();
+}
+
+// What a scene left behind goes with it: after a scene change, a file's
+// texture that only the cache holds is dropped once the old scene is gone, one
+// the new scene draws stays, one made from memory stays, and a dropped one
+// loads again when asked for.
+TEST(TextureCacheTest, ASceneChangeDropsTexturesOnlyTheLeftSceneUsed) {
+    TempDir dir;
+    std::vector<unsigned char> px(8 * 8 * 4, 200);
+    Image img;
+    ASSERT_TRUE(img.initWithRawData(px.data(), 8, 8, 32));
+    ASSERT_TRUE(img.saveToFile(dir / "left.png"));
+    ASSERT_TRUE(img.saveToFile(dir / "both.png"));
+    TextureCache* cache = TextureCache::getInstance();
+    ASSERT_NE(cache->addImage(img, "made-in-memory"), nullptr);
+    Director* director = Director::getInstance();
+
+    Scene* first = Scene::create();
+    first->addChild(Sprite::create(dir / "left.png"));
+    first->addChild(Sprite::create(dir / "both.png"));
+    director->runWithScene(first);
+    director->drawScene(1.0f / 60);
+    ASSERT_NE(cache->getTextureForKey(dir / "left.png"), nullptr);
+
+    Scene* second = Scene::create();
+    second->addChild(Sprite::create(dir / "both.png"));
+    director->replaceScene(second);
+    director->drawScene(1.0f / 60);  // the change; the scene left goes at its end
+    director->drawScene(1.0f / 60);
+    EXPECT_EQ(cache->getTextureForKey(dir / "left.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey(dir / "both.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("made-in-memory"), nullptr);
+    // Frames without a scene change keep what is cached, held or not.
+    ASSERT_NE(cache->addImage(dir / "left.png"), nullptr);
+    director->drawScene(1.0f / 60);
+    EXPECT_NE(cache->getTextureForKey(dir / "left.png"), nullptr);
+
+    director->endAllScenes();
+    cache->removeAllTextures();
 }
 
 // The packer, run as the build runs it: same frames, same bytes; and a packed

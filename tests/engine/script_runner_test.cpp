@@ -1,6 +1,8 @@
 #include "engine/platform/script_runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -121,7 +123,43 @@ TEST_F(ScriptRunnerTest, RunsAFileAndReportsAMissingOne) {
     EXPECT_EQ(driver.getFrameCount(), 60);
     std::remove(path.c_str());
     EXPECT_FALSE(ScriptRunner::runFile(driver, path, &error));
-    EXPECT_EQ(error, "cannot read script " + path);
+    EXPECT_EQ(error, "cannot read script " + path + ": no such file");
+}
+
+// Numbers a float point or an int frame count cannot hold, and files that are
+// not scripts, are errors before anything runs (a wait of 1e9 seconds once
+// wrapped to no wait at all, and a directory ran as an empty script).
+TEST_F(ScriptRunnerTest, OutOfRangeNumbersAndNonFilesAreRefused) {
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"wait 1e9\n", "line 1: a time longer than 86400 seconds: wait 1e9"},
+        {"wait 86401\n", "line 1: a time longer than 86400 seconds: wait 86401"},
+        {"swipe 1 2 3 4 1e12\n", "line 1: a time longer than 86400 seconds: swipe 1 2 3 4 1e12"},
+        {"tap 1e300 2\n", "line 1: a coordinate outside -1000000..1000000: tap 1e300 2"},
+        {"swipe 0 0 0 -2e6\n", "line 1: a coordinate outside -1000000..1000000: swipe 0 0 0 -2e6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error;
+        EXPECT_FALSE(ScriptRunner::run(driver, c.script, &error));
+        EXPECT_EQ(error, c.message);
+    }
+    const std::string dir = std::string(HOPHOME_BINARY_DIR) + "/script_runner_dir";
+    const std::string fifo = std::string(HOPHOME_BINARY_DIR) + "/script_runner_fifo";
+    ::mkdir(dir.c_str(), 0755);
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {dir, fifo}) {
+        std::string error;
+        EXPECT_FALSE(ScriptRunner::runFile(driver, path, &error));
+        EXPECT_EQ(error, "cannot read script " + path + ": not a regular file");
+    }
+    ::rmdir(dir.c_str());
+    ::unlink(fifo.c_str());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(driver.getFrameCount(), 0);
 }
 
 }  // namespace

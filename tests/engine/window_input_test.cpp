@@ -140,11 +140,36 @@ TEST_F(WindowInputTest, LeftMouseButtonIsTouchZeroInDesignPoints) {
 
 TEST_F(WindowInputTest, EscapeAndBackspaceAreTheBackKeyAndRepeatsAreNot) {
     const std::string back = std::to_string(static_cast<int>(EventKeyboard::KeyCode::Back));
+    const std::string a = std::to_string(static_cast<int>(EventKeyboard::KeyCode::A));
     deliver({key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true),
              key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_BACKSPACE),
-             key(SDL_KEYUP, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYUP, SDLK_a)});
-    EXPECT_EQ(log, (std::vector<std::string>{"pressed " + back, "released " + back,
-                                             "pressed " + back, "released " + back}));
+             key(SDL_KEYUP, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_a),
+             key(SDL_KEYDOWN, SDLK_a, true), key(SDL_KEYUP, SDLK_a)});
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"pressed " + back, "released " + back, "pressed " + back,
+                                        "released " + back, "pressed " + a, "released " + a}));
+}
+
+TEST_F(WindowInputTest, PlayKeysArriveAsTheEngineCodes) {
+    using Code = EventKeyboard::KeyCode;
+    const struct {
+        SDL_Keycode sdl;
+        Code code;
+    } keys[] = {{SDLK_LEFT, Code::Left}, {SDLK_RIGHT, Code::Right}, {SDLK_UP, Code::Up},
+                {SDLK_DOWN, Code::Down}, {SDLK_TAB, Code::Tab},     {SDLK_w, Code::W},
+                {SDLK_z, Code::Z},       {SDLK_1, Code::Digit1},    {SDLK_KP_9, Code::Digit9},
+                {SDLK_F1, Code::None}};
+    for (const auto& k : keys) {
+        log.clear();
+        deliver({key(SDL_KEYUP, k.sdl)});
+        if (k.code == Code::None) {
+            EXPECT_TRUE(log.empty()) << k.sdl;
+        } else {
+            EXPECT_EQ(log, (std::vector<std::string>{"released " +
+                                                     std::to_string(static_cast<int>(k.code))}))
+                << k.sdl;
+        }
+    }
 }
 
 TEST_F(WindowInputTest, MinimisingIsTheBackgroundAndRestoringTheForeground) {

@@ -12,6 +12,7 @@
 #include "app/scene_code.h"
 #include "data/ini.h"
 #include "data/la_id_mgr.h"
+#include "engine/nodes/sprite.h"
 #include "engine/platform/headless_driver.h"
 #include "engine/platform/script_runner.h"
 #include "flow_game.h"
@@ -23,6 +24,7 @@
 #include "game/rabbit.h"
 #include "game/wolf.h"
 #include "ui/end_scene.h"
+#include "ui/label.h"
 #include "ui/stage_clear_scene.h"
 
 namespace {
@@ -229,6 +231,32 @@ TEST_F(ProgressRun, ClearingEasyOnAFreshStorageKeepsTheLastLevel) {
     EXPECT_EQ(Progress().GetRadishCount(), 75);
     const std::vector<std::string> after = host.On("@cmd@");
     EXPECT_EQ(std::count(after.begin(), after.end(), clean), 1);
+}
+
+TEST_F(ProgressRun, TheClockStaysInItsPlaceAfterAThousandSeconds) {
+    // A slow player: a drag on a rabbit starts the clock, and the finger
+    // rests there for 20 minutes.
+    Open(0, 1);
+    CPlayScene* play = Running<CPlayScene>();
+    GameLayer* board = play->GetBoard();
+    const engine::Vec2 rabbit = board->GetRabbits().at(0)->getPosition();
+    driver.touchDown(board->convertToWorldSpace(rabbit));
+    driver.touchMove(board->convertToWorldSpace(rabbit + engine::Vec2(5, 0)));
+    const engine::Sprite* best = nullptr;
+    for (engine::Node* child : play->getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(child))
+            if (s->getPosition() == engine::Vec2(560, 1060)) best = s;
+    ASSERT_NE(best, nullptr) << "the BEST caption";
+    for (int seconds : {999, 1000, 1200}) {
+        driver.runUntil([&] { return play->GetTime() >= seconds; }, 60 * 1300);
+        driver.step(20);  // the next tick shows it
+        const engine::Rect clock = play->GetTimeLabel()->getBoundingBox();
+        SCOPED_TRACE(testing::Message() << seconds << " s: " << play->GetTimeLabel()->getString());
+        EXPECT_LE(clock.getMaxX(), best->getBoundingBox().getMinX());
+        EXPECT_EQ(play->GetTimeLabel()->getString(), "999");
+    }
+    engine::ScriptRunner::run(driver, "shot " + Shot("clock-1200s.png"), nullptr);
+    driver.touchCancel(board->convertToWorldSpace(rabbit));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/timer_mgr.h"
 #include "data/storage_data.h"
+#include "engine/event/event_keyboard.h"
 #include "game/game_layer.h"
 #include "game/play_scene.h"
 #include "game/rabbit.h"
@@ -96,4 +97,20 @@ TEST_F(TipLayerTest, WolvesAndClockWaitUntilATouchClosesIt) {
     driver.step();
     EXPECT_TRUE(RabbitAt(0)->IsRunning());
     EXPECT_EQ(Play()->GetDragEvents(), 1);
+}
+
+TEST_F(TipLayerTest, AKeyClosesTheTipAndSlidesNothing) {
+    progress()[1] = 0;
+    Start(1, 1, kLevel, kTips);
+    TipLayer* tip = Play()->GetTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(Play()->onKeyDown(static_cast<int>(engine::EventKeyboard::KeyCode::Up)));
+    EXPECT_FALSE(tip->IsOpen());
+    driver.step();
+    EXPECT_FALSE(RabbitAt(0)->IsRunning());
+    EXPECT_EQ(Board()->GetMoveStep(), 0);
+    // The next key plays.
+    EXPECT_TRUE(Play()->onKeyDown(static_cast<int>(engine::EventKeyboard::KeyCode::Left)));
+    driver.step();
+    EXPECT_TRUE(RabbitAt(0)->IsRunning());
 }

@@ -79,6 +79,13 @@ TEST(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
          2,
          {"de_only_f.png"},
          {"other_en_f.png"}},
+        {"a language's sheet that does not load gives way to the English one",
+         "resource {\n}\nde {\nname=missing_de\n}\nen {\nname=other_en\n}\n",
+         "de",
+         true,
+         1,  // at first; the English one joins when the German one fails
+         {"other_en_f.png"},
+         {}},
         {"the format names the image's extension",
          "resource {\nname=photo, format=jpg\n}\n",
          "en",
@@ -156,6 +163,7 @@ TEST(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
         EXPECT_GE(reportedAt, fadedAt + kTick - 1);
         EXPECT_LE(reportedAt, fadedAt + kTick + 1);
         EXPECT_EQ(bar->GetVal(), bar->GetMax());
+        EXPECT_EQ(bar->GetMax(), CAsyncLoadMgr::Instance()->GetTotalCount());
         EXPECT_TRUE(CAsyncLoadMgr::Instance()->IsCompleted());
         for (const auto& f : c.loaded) EXPECT_NE(frames->getSpriteFrameByName(f), nullptr) << f;
         for (const auto& f : c.absent) EXPECT_EQ(frames->getSpriteFrameByName(f), nullptr) << f;

@@ -45,3 +45,23 @@ file(READ ${self}/host.log log)
 if(NOT log MATCHES "@download@ [^\n]*&version=2,")
   message(FATAL_ERROR "the next launch did not ask with the downloaded version:\n${log}")
 endif()
+
+# The same with both folders given relatively (to the working directory): the
+# showcase is found and the next launch reads what the first placed.
+file(MAKE_DIRECTORY ${WORK}/rel/src)
+file(COPY ${SHOWCASE}/startitems.pkg ${SHOWCASE}/zzz.txt.cpt DESTINATION ${WORK}/rel/src)
+set(relself ${WORK}/rel/store/org.hophome.game)
+foreach(round first next)
+  execute_process(COMMAND ${HOPHOME} --headless --frames 3 --storage store --showcase src
+    WORKING_DIRECTORY ${WORK}/rel RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "hophome --storage store --showcase src failed (${rc}): ${err}")
+  endif()
+endforeach()
+file(READ ${relself}/host.log log)
+if(NOT log MATCHES "answer download [^\n]*&version=0 1")
+  message(FATAL_ERROR "a relative showcase folder was not served:\n${log}")
+endif()
+if(NOT log MATCHES "@download@ [^\n]*&version=2,")
+  message(FATAL_ERROR "the next launch did not read the downloaded version:\n${log}")
+endif()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../app/host_recorder.h"
+#include "../engine/log_capture.h"
 #include "../res/picture_package.h"
 #include "app/enviroment.h"
 #include "app/native_bridge.h"
@@ -165,6 +166,35 @@ TEST_F(StartScene, SevenIconsMakeTwoPagesAndThisGameIsNeverShown) {
     EXPECT_EQ(scene->GetIconStrip()->getPositionX(), -560);
     EXPECT_EQ(host.On("@download@").size(), 1u);
     EXPECT_NE(host.On("@download@")[0].find("&version=3,"), std::string::npos);
+}
+
+// A downloaded showcase is bounded where it is read: a 100,000-character
+// name once froze the start screen for most of a minute. Refused games are
+// left out with a line each, and at most 40 are shown.
+TEST_F(StartScene, OversizedOrHostileGamesAreLeftOutAndAtMostFortyShown) {
+    enginetest::LogCapture log;
+    std::vector<ShowcaseGame> games = {
+        {"long.png", std::string(100000, 'N'), "About", "com.example.longname"},
+        {"wordy.png", "Wordy", std::string(300, 'i'), "com.example.wordy"},
+        {"space.png", "Space", "About", "com.example.a b"},
+    };
+    for (int i = 1; i <= 45; ++i)
+        games.push_back({"g" + std::to_string(i) + ".png", "Game " + std::to_string(i), "About",
+                         "com.example.g" + std::to_string(i)});
+    WriteShowcase(More() + "startitems.pkg", 3, games);
+    CStartScene* scene = Run();
+    ASSERT_EQ(scene->GetIcons().size(), 40u);
+    EXPECT_EQ(scene->GetIcons().front()->GetData(), "com.example.g1");
+    EXPECT_EQ(scene->GetIcons().back()->GetData(), "com.example.g40");
+    for (const FeatredItemInfo& f : scene->GetFeaturedList())
+        EXPECT_EQ(f.appid.rfind("com.example.g", 0), 0u) << f.appid;
+    for (const char* why : {"com.example.longname's name is longer than 64 bytes",
+                            "com.example.wordy's description is longer than 256 bytes",
+                            "its appid is not a reverse-DNS name", "more than 40 games"})
+        EXPECT_EQ(
+            log.count({"warning: res: refused a game of " + More() + "startitems.pkg: " + why}), 1u)
+            << why << "\n"
+            << log.joined();
 }
 
 TEST_F(StartScene, SwipesOfTwentyUnitsPageAndStopTheAutomaticPaging) {

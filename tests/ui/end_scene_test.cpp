@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,35 @@ TEST_F(ResultScenes, StageClearOffersTheNextModeAndSetsTheFlag) {
             EXPECT_NE(sceneworld::RunningAs<CEndScene>(), nullptr);
         }
     }
+}
+
+TEST_F(ResultScenes, TotalsFromAFileNearTheLimitNeverOverflow) {
+    // A damaged or edited save file: totals just below the int limit, and
+    // out-of-range level values.
+    Progress().SetRadishCount(INT_MAX - 1);
+    Progress().AddUncatchByWolf(INT_MAX - 1);
+    Progress().setRound(0, 7, 1000);
+    Progress().SetGameRecord(0, 8, GameRecord(true, -4, -9));
+    CStatistics& stats = CGStorageData::Instance()->Statistics_;
+    stats.PlayTime_ = INT_MAX - 1;
+    stats.PromptCount_ = -3;
+    ASSERT_TRUE(CGStorageData::Instance()->Save());
+    ASSERT_TRUE(CGStorageData::Instance()->Load());
+    EXPECT_EQ(Progress().GetRadishCount(), 300) << "three radishes a level at most";
+    EXPECT_EQ(Progress().getRound(0)[7], 3);
+    EXPECT_EQ(Progress().GetGameRecord(0, 8), GameRecord(true, 0, 0));
+    EXPECT_EQ(stats.PromptCount_, 0);
+    EXPECT_EQ(stats.PlayTime_, INT_MAX - 1);
+
+    // A win through the scene manager adds play time and radishes.
+    sceneworld::Now() += 100;
+    End(0, 2, GameRecord(true, sceneworld::TargetStep(2), sceneworld::TargetTime(2)),
+        SceneCode::End, REASON_HOME);
+    ASSERT_NE(sceneworld::RunningAs<CEndScene>(), nullptr);
+    EXPECT_EQ(Progress().GetRadishCount(), 303);
+    EXPECT_EQ(stats.PlayTime_, INT_MAX) << "held at the limit";
+    Progress().AddUncatchByWolf(10);
+    EXPECT_EQ(Progress().GetUncatchByWolf(), INT_MAX);
 }
 
 TEST_F(ResultScenes, ButtonsAndTheBackKeyLeadOn) {

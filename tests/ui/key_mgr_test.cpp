@@ -78,6 +78,42 @@ TEST(CKeyMgr, ListenerDestroyedDuringDeliveryIsNotCalled) {
     EXPECT_EQ(CKeyMgr::Instance()->listenerCount(), before - 1);
 }
 
+TEST(CKeyMgr, ListenerMadeToLeaveDuringDeliveryIsStillCalled) {
+    // It still exists and its removal waits for the end of the delivery, so
+    // it hears the key being delivered, and only that one.
+    g_heard.clear();
+    Key leaver("leaver", false);
+    Key first("first", false);
+    leaver.JoinKeyMgr();
+    first.JoinKeyMgr();
+    const int before = CKeyMgr::Instance()->listenerCount();
+    first.onCall = [&] { leaver.LeaveKeyMgr(); };
+    Back();
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"first:6", "leaver:6"}));
+    EXPECT_EQ(CKeyMgr::Instance()->listenerCount(), before - 1);
+    first.onCall = nullptr;
+    Back();
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"first:6", "leaver:6", "first:6"}));
+    first.LeaveKeyMgr();
+}
+
+TEST(CKeyMgr, ListenerJoinedAndDestroyedInOneDeliveryIsNotJoined) {
+    g_heard.clear();
+    Key host("host", false);
+    host.JoinKeyMgr();
+    const int before = CKeyMgr::Instance()->listenerCount();
+    host.onCall = [&] {
+        Key brief("brief", false);
+        brief.JoinKeyMgr();
+    };  // destroyed, still joined, before the delivery ends
+    Back();
+    EXPECT_EQ(CKeyMgr::Instance()->listenerCount(), before);
+    host.onCall = nullptr;
+    Back();  // would call the destroyed one
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"host:6", "host:6"}));
+    host.LeaveKeyMgr();
+}
+
 TEST(CKeyMgr, LeavingWithoutJoiningChangesNothing) {
     Key a("a", false);
     const int before = CKeyMgr::Instance()->listenerCount();

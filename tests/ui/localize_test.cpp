@@ -49,6 +49,14 @@ protected:
         for (const char* l : {"en", "de", "ja", "xx"}) ::unlink((dir + l + ".xml.cpt").c_str());
         ::rmdir(dir.c_str());
     }
+    // Only this suite's dictionaries are found while a test runs (other suites
+    // of the program add the shipped tree, which has a French one); the
+    // search paths come back afterwards.
+    void SetUp() override {
+        saved_ = engine::FileUtils::getInstance()->getSearchPaths();
+        engine::FileUtils::getInstance()->setSearchPaths({dir});
+    }
+    void TearDown() override { engine::FileUtils::getInstance()->setSearchPaths(saved_); }
     static CLocalize* Load(const char* language) {
         CEnviroment::Instance()->Init("", "loc.test", "u", "loc.test", language);
         ::rmdir("loc.test");
@@ -56,6 +64,7 @@ protected:
         return CLocalize::Instance();
     }
     static std::string dir;
+    std::vector<std::string> saved_;
 };
 std::string Localize::dir;
 

@@ -1,5 +1,6 @@
 // hophome-levels: solves, checks, generates and draws the game's levels.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "data/ini.h"
+#include "game/hint_probe.h"
 #include "game/level_check.h"
 #include "generator.h"
 #include "render.h"
@@ -18,17 +20,18 @@
 namespace {
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: hophome-levels check [--dir DIR]\n"
-        "       hophome-levels solve MODE LEVEL [--dir DIR] [--exact]\n"
-        "       hophome-levels generate MODE BAND... [--count K] [--seed S] [--traps]"
-        " [--attempts A]\n"
-        "       hophome-levels select MODE OUT_DIR CANDIDATES...\n"
-        "       hophome-levels repair MODE [--dir DIR] [--attempts A] [--seed S] [--keep-boards]\n"
-        "       hophome-levels render MODE LEVEL OUT.png [--dir DIR] [--resources DIR]\n"
-        "MODE is Easy, Normal, Hard or Crazy; LEVEL 1 to 25; BAND is LOW-HIGH optimal "
-        "swipes.\nDIR defaults to the source tree's assets/levels.\n");
+    std::fprintf(stderr,
+                 "usage: hophome-levels check [--dir DIR]\n"
+                 "       hophome-levels solve MODE LEVEL [--dir DIR] [--exact]\n"
+                 "       hophome-levels generate MODE BAND... [--count K] [--seed S] [--traps]"
+                 " [--attempts A]\n"
+                 "       hophome-levels select MODE OUT_DIR CANDIDATES...\n"
+                 "       hophome-levels render MODE LEVEL OUT.png [--dir DIR] [--resources DIR]\n"
+                 "       hophome-levels hints [MODE [LEVEL]] [--count POSITIONS] [--seed S]\n"
+                 "       hophome-levels repair MODE [--dir DIR] [--attempts A] [--seed S]"
+                 " [--keep-boards]\n"
+                 "MODE is Easy, Normal, Hard or Crazy; LEVEL 1 to 25; BAND is LOW-HIGH optimal "
+                 "swipes.\nDIR defaults to the source tree's assets/levels.\n");
     return 2;
 }
 
@@ -45,6 +48,7 @@ struct Options {
     uint32_t seed = 1;
     int attempts = 20000;
     bool traps = false;
+    bool countGiven = false;
     bool exact = false;       // solve: frame-exact play instead of the player model
     bool keepBoards = false;  // repair: never replace a board by a new one
 };
@@ -65,6 +69,7 @@ bool parse(int argc, char** argv, Options* o) {
         } else if (a == "--count") {
             if (!value(&v)) return false;
             o->count = std::atoi(v.c_str());
+            o->countGiven = true;
         } else if (a == "--seed") {
             if (!value(&v)) return false;
             o->seed = static_cast<uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
@@ -144,12 +149,74 @@ int solveCommand(const Options& o) {
     const int idle = PlayerModel::IdleFirstCatch(board);
     char idleText[32] = "never";
     if (idle >= 0) std::snprintf(idleText, sizeof idleText, "%.2f s", idle / 60.0);
-    std::printf("# optimum %d swipes, clock %d s at the win (%s); every swipe may be %.2f s "
-                "late; first catch with no input %s\n",
-                sol.swipes, play.ClockSeconds(), LevelPlay::ResultName(play.result),
-                PlayerModel::Tolerance(board, sol.steps, PlayerModel::kToleranceCap) / 60.0,
-                idleText);
+    std::printf(
+        "# optimum %d swipes, clock %d s at the win (%s); every swipe may be %.2f s "
+        "late; first catch with no input %s\n",
+        sol.swipes, play.ClockSeconds(), LevelPlay::ResultName(play.result),
+        PlayerModel::Tolerance(board, sol.steps, PlayerModel::kToleranceCap) / 60.0, idleText);
     std::fputs(LevelCheck::SolutionText(level, sol.steps).c_str(), stdout);
+    return 0;
+}
+
+// The in-game hint's answer time: for each level, the solver kept for the
+// level (its wolf-free graph built once, as the game builds it when the level
+// starts) asked from every probe position; prints the slowest answer.
+int hintsCommand(const Options& o) {
+    using Clock = std::chrono::steady_clock;
+    const int positions = o.countGiven ? o.count : 200;
+    int firstMode = 0, lastMode = LevelReader::kModes - 1, firstLevel = 1,
+        lastLevel = LevelReader::kLevelsPerMode;
+    if (!o.args.empty()) {
+        firstMode = lastMode = LevelReader::ModeByName(o.args[0]);
+        if (firstMode < 0) return usage();
+    }
+    if (o.args.size() > 1) {
+        firstLevel = lastLevel = std::atoi(o.args[1].c_str());
+        if (firstLevel < 1 || firstLevel > LevelReader::kLevelsPerMode) return usage();
+    }
+    double worst = 0;
+    long total = 0;
+    std::string worstWhere;
+    std::printf("mode    lvl  probes  graph_ms  worst_ms  mean_ms  no_win\n");
+    for (int mode = firstMode; mode <= lastMode; ++mode) {
+        CIni doc, solutions;
+        const std::string path = o.dir + "/" + LevelReader::FileName(mode);
+        if (!LevelCheck::ReadDocument(path, doc)) return fail("cannot read " + path);
+        LevelCheck::ReadDocument(o.dir + "/solutions/" + LevelReader::FileName(mode), solutions);
+        for (int level = firstLevel; level <= lastLevel; ++level) {
+            LevelBoard board = LevelBoard::FromSection(
+                doc.GetSection(LevelReader::SectionName(level)), BoardGrid::SizeForMode(mode));
+            LevelSolver solver(board);
+            Clock::time_point g0 = Clock::now();
+            solver.Explore();
+            const double graphMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - g0).count();
+            std::vector<LevelSolver::Position> probes =
+                HintProbes(board, LevelCheck::ReadSolution(solutions, level), positions, o.seed);
+            double levelWorst = 0, sum = 0;
+            int noWin = 0;
+            for (const LevelSolver::Position& p : probes) {
+                Clock::time_point t0 = Clock::now();
+                LevelSolver::Solution s = solver.SolveFrom(p, LevelSolver::kHintLeadFrames);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                noWin += s.solved ? 0 : 1;
+                sum += ms;
+                if (ms > levelWorst) levelWorst = ms;
+                if (ms > worst) {
+                    worst = ms;
+                    worstWhere = std::string(LevelReader::ModeName(mode)) + " " +
+                                 std::to_string(level) + " at frame " + std::to_string(p.frame);
+                }
+            }
+            total += static_cast<long>(probes.size());
+            std::printf("%-7s %3d  %6zu  %8.2f  %8.2f  %7.2f  %6d\n", LevelReader::ModeName(mode),
+                        level, probes.size(), graphMs, levelWorst,
+                        probes.empty() ? 0.0 : sum / static_cast<double>(probes.size()), noWin);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("%ld positions; slowest answer %.2f ms (%s)\n", total, worst, worstWhere.c_str());
     return 0;
 }
 
@@ -418,5 +485,6 @@ int main(int argc, char** argv) {
     if (cmd == "select") return selectCommand(o);
     if (cmd == "render") return renderCommand(o);
     if (cmd == "repair") return repairCommand(o);
+    if (cmd == "hints") return hintsCommand(o);
     return usage();
 }

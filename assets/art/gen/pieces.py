@@ -170,6 +170,13 @@ def radish(earned, scale=1.0, dashed=False):
     return group("".join(parts), "scale(%s)" % scale if scale != 1.0 else None)
 
 
+def ring():
+    """The mark under the rabbit the keys move: a bright ring on the grass
+    round the rabbit's feet, 140 x 140 like a cell."""
+    return svg(140, 140, ellipse(70, 98, 58, 26, "none", stroke="#3a2a10", sw=11) +
+               ellipse(70, 98, 58, 26, "none", stroke="#ffd23f", sw=6))
+
+
 def finger(pressed):
     """A hand pointing up; pressed, it pushes in and rings."""
     body = [
@@ -353,6 +360,7 @@ def frames(metrics):
         "signs.png": signs,
         "board.png": board,
         "finger.png": lambda: finger(False),
+        "ring.png": ring,
         "finger-1.png": lambda: finger(False),
         "finger-2.png": lambda: finger(True),
         "radish1.png": lambda: svg(46, 56, radish(True)),

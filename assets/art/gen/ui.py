@@ -124,6 +124,21 @@ def icon_replay():
     return group(arc_arrow(21, 150, 395), "translate(-2,2)")
 
 
+def icon_restart():
+    """Back to the start: a nearly closed circle ending in an arrow head,
+    round a flag planted at the starting cell."""
+    flag = (path("M-6 12 L-6 -14", "none", sw=4) +
+            path("M-6 -14 L10 -8 L-6 -2 Z", "#ffd23f", sw=2.5))
+    return group(arc_arrow(23, -80, 215), "translate(0,2)") + flag
+
+
+def icon_bulb():
+    """A light bulb: the hint."""
+    return (path("M-16 -6 A18 18 0 1 1 16 -6 Q12 4 8 10 L-8 10 Q-12 4 -16 -6 Z", "#ffe066", sw=3.5) +
+            rect(-9, 12, 18, 6, "#ffffff", rx=2, sw=3) + rect(-7, 19, 14, 6, "#ffffff", rx=2, sw=3) +
+            path("M-6 -10 Q-8 -20 2 -22", "none", stroke="#ffffff", sw=4))
+
+
 def icon_play():
     return path("M-14 -24 L24 0 L-14 24 Z", "#ffffff", sw=4)
 
@@ -196,6 +211,8 @@ def frames(metrics):
     out.update(round_button("setting", 120, ORANGE, ORANGE_DARK, icon_gear(), 1.05))
     out.update(round_button("rank", 120, ORANGE, ORANGE_DARK, icon_trophy(), 1.15))
     out.update(round_button("undo", 110, BLUE, BLUE_DARK, icon_undo(), 1.0))
+    out.update(round_button("restart", 110, BLUE, BLUE_DARK, icon_restart(), 1.0))
+    out.update(round_button("hint", 110, ORANGE, ORANGE_DARK, icon_bulb(), 1.05))
     out.update(round_button("exit", 130, ORANGE, ORANGE_DARK, icon_grid(), 1.1))
     out.update(round_button("next", 130, GREEN, GREEN_DARK, icon_play(), 1.15))
     out.update(round_button("replay_again", 130, BLUE, BLUE_DARK, icon_replay(), 1.1))

@@ -39,6 +39,7 @@ void Director::runWithScene(Scene* scene) {
     scene->retain();
     sceneStack_.push_back(scene);
     runningScene_ = scene;
+    ++sceneChanges_;
     scene->onEnter();
 }
 
@@ -94,6 +95,7 @@ void Director::setNextScene(Scene* scene, Scene* leaving, bool leavingStays) {
     if (leaving && leaving->isRunning()) leaving->onExit();
     if (leaving && !leavingStays) leaving->cleanup();
     runningScene_ = scene;
+    ++sceneChanges_;
     if (scene && !scene->isRunning()) scene->onEnter();
     if (leaving && !leavingStays) leaving->release();
 }

@@ -83,6 +83,8 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     std::uint64_t getTotalFrames() const { return totalFrames_; }
+    // How many times the running scene has changed (run, replace, push, pop).
+    std::uint64_t getSceneChanges() const { return sceneChanges_; }
     // The dt of the frame being (or last) run.
     float getDeltaTime() const { return deltaTime_; }
     void setDisplayStats(bool display) { displayStats_ = display; }
@@ -159,6 +161,7 @@ private:
     bool animating_ = true;
     bool displayStats_ = false;
     std::uint64_t totalFrames_ = 0;
+    std::uint64_t sceneChanges_ = 0;
     float deltaTime_ = 0.0f;
 };
 

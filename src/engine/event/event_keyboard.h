@@ -6,7 +6,9 @@
 namespace engine {
 
 // A key went down or up. The key codes are the engine's own; the device's
-// back key and the desktop's Escape are both KeyCode::Back, code 6.
+// back key and the desktop's Escape are both KeyCode::Back, code 6. The
+// digits '0' to '9' and the letters 'A' to 'Z' arrive at their ASCII codes,
+// also those without a name here.
 class EventKeyboard : public Event {
 public:
     enum class KeyCode : int {
@@ -21,6 +23,17 @@ public:
         Right = 101,
         Up = 102,
         Down = 103,
+        // Digits and letters at their ASCII codes (letters in upper case).
+        Digit0 = '0',
+        Digit1 = '1',
+        Digit9 = '9',
+        A = 'A',
+        D = 'D',
+        H = 'H',
+        R = 'R',
+        S = 'S',
+        W = 'W',
+        Z = 'Z',
     };
 
     EventKeyboard(KeyCode code, bool pressed)

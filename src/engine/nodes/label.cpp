@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/platform/file_utils.h"
@@ -17,7 +18,7 @@ namespace engine {
 
 // One open font. The font reads its file's bytes lazily, so they live with it.
 struct FontHandle {
-    std::vector<unsigned char> bytes;
+    std::shared_ptr<const std::vector<unsigned char>> bytes;
     TTF_Font* font = nullptr;
     ~FontHandle() {
         if (font && TTF_WasInit()) TTF_CloseFont(font);
@@ -25,6 +26,23 @@ struct FontHandle {
 };
 
 namespace {
+
+// A font file's bytes, read (and deciphered) once per process however many
+// sizes and labels use it, and held to the end. Known by the full path the
+// name resolves to, so another search path finds another file; a file that
+// could not be read is tried again next time. Null when it cannot be read.
+std::shared_ptr<const std::vector<unsigned char>> fontBytes(const std::string& file) {
+    static std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> files;
+    FileUtils* fu = FileUtils::getInstance();
+    const std::string path = fu->fullPathForFilename(file);
+    auto& bytes = files[path];
+    if (!bytes) {
+        std::vector<unsigned char> read = fu->getDataFromFile(file);
+        if (read.empty()) return nullptr;
+        bytes = std::make_shared<const std::vector<unsigned char>>(std::move(read));
+    }
+    return bytes;
+}
 
 // Fonts are shared by every label of the same file and size; a cache entry
 // goes when its last label does.
@@ -39,10 +57,10 @@ std::shared_ptr<FontHandle> openFont(const TTFConfig& config) {
     if (auto live = cache[key].lock()) return live;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     auto handle = std::make_shared<FontHandle>();
-    handle->bytes = FileUtils::getInstance()->getDataFromFile(config.fontFilePath);
-    if (handle->bytes.empty()) return nullptr;
+    handle->bytes = fontBytes(config.fontFilePath);
+    if (!handle->bytes) return nullptr;
     SDL_RWops* rw =
-        SDL_RWFromConstMem(handle->bytes.data(), static_cast<int>(handle->bytes.size()));
+        SDL_RWFromConstMem(handle->bytes->data(), static_cast<int>(handle->bytes->size()));
     handle->font = rw ? TTF_OpenFontRW(rw, 1, points) : nullptr;
     if (!handle->font) return nullptr;
     cache[key] = handle;

@@ -53,6 +53,18 @@ bool FileUtils::isAbsolutePath(const std::string& name) {
     return (!name.empty() && name[0] == '/') || (name.size() > 1 && name[1] == ':');
 }
 
+std::string FileUtils::absolutePath(const std::string& path) {
+    if (path.empty() || isAbsolutePath(path)) return path;
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return path;
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string cwd(buffer.data());
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
+    return path.compare(0, 2, "./") == 0 ? cwd + path.substr(2) : cwd + path;
+}
+
 static bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -91,6 +103,48 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return isDirectoryExist(path);
 }
 
+bool FileUtils::readFile(const std::string& path, size_t limit, bool refuseLonger,
+                         std::vector<unsigned char>* out, std::string* why) {
+    out->clear();
+    auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (refuseLonger && size > limit) {
+        ::close(fd);
+        return fail("larger than " + std::to_string(limit) + " bytes (" + std::to_string(size) +
+                    ")");
+    }
+    const size_t want = size < limit ? size : limit;
+    out->resize(want);
+    size_t got = 0;
+    int readErrno = 0;
+    while (got < want) {
+        const ssize_t n = ::read(fd, out->data() + got, want - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readErrno = errno;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (readErrno != 0) {
+        out->clear();
+        return fail(std::strerror(readErrno));
+    }
+    // A file that shrank while it was read keeps what was there.
+    out->resize(got);
+    return true;
+}
+
 std::vector<unsigned char> FileUtils::readRegularFile(const std::string& name, size_t limit,
                                                       bool refuseLonger) const {
     std::vector<unsigned char> bytes;
@@ -99,46 +153,12 @@ std::vector<unsigned char> FileUtils::readRegularFile(const std::string& name, s
         Log::info("files", "no file " + name);
         return bytes;
     }
-    auto refuse = [&](const std::string& why) {
+    std::string why;
+    if (readFile(path, limit, refuseLonger, &bytes, &why)) return bytes;
+    if (why == "no such file")
+        Log::info("files", "no file " + path);
+    else
         Log::error("files", "refused " + path + ": " + why);
-        return std::vector<unsigned char>();
-    };
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            Log::info("files", "no file " + path);
-            return bytes;
-        }
-        return refuse(std::strerror(errno));
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse("not a regular file");
-    }
-    const size_t size = static_cast<size_t>(st.st_size);
-    if (refuseLonger && size > limit) {
-        ::close(fd);
-        return refuse("larger than " + std::to_string(limit) + " bytes (" + std::to_string(size) +
-                      ")");
-    }
-    const size_t want = size < limit ? size : limit;
-    bytes.resize(want);
-    size_t got = 0;
-    bool failed = false;
-    while (got < want) {
-        const ssize_t n = ::read(fd, bytes.data() + got, want - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    const int readErrno = errno;
-    ::close(fd);
-    if (failed) return refuse(std::strerror(readErrno));
-    // A file that shrank while it was read keeps what was there.
-    bytes.resize(got);
     return bytes;
 }
 

@@ -34,6 +34,11 @@ public:
 
     // True when the name starts with '/' or its second character is ':'.
     static bool isAbsolutePath(const std::string& name);
+    // An absolute path unchanged; a relative one prefixed with the current
+    // working directory, so that reading it later (through the search paths,
+    // or after the directory changed) names the same file. Empty for an empty
+    // path, and unchanged when the working directory cannot be read.
+    static std::string absolutePath(const std::string& path);
 
     // An absolute name is returned unchanged. A relative one is tried under each
     // search path in order; the first existing regular file wins. Returns the
@@ -58,6 +63,13 @@ public:
     // (for formats whose layout fixes their size and ignores what follows). No
     // content filter is applied.
     std::vector<unsigned char> getFileHead(const std::string& name, size_t maxBytes) const;
+
+    // The one whole-file reader under the others: reads the file at path
+    // (used as given) when it is a regular file of at most limit bytes, checked
+    // on the descriptor opened without blocking. False with the reason in why
+    // otherwise ("no such file" for a missing one); logs nothing.
+    static bool readFile(const std::string& path, size_t limit, bool refuseLonger,
+                         std::vector<unsigned char>* out, std::string* why);
 
     // The largest file getDataFromFile reads (packages, documents, pictures,
     // sounds, fonts); set by the build (HOPHOME_MAX_FILE_BYTES).

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/director.h"
+#include "engine/platform/file_utils.h"
 #include "engine/platform/headless_driver.h"
 
 namespace engine {
@@ -59,9 +59,22 @@ std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Com
     double n[5] = {0, 0, 0, 0, 0};
     std::string bad;
 
+    // Points and times stay where the driver's float points and int frame
+    // counts hold them: a wait of 1e9 seconds would wrap to none.
+    auto outOfRange = [&](std::size_t from, std::size_t to, double limit) {
+        for (std::size_t i = from; i < to; ++i)
+            if (std::fabs(n[i]) > limit) return true;
+        return false;
+    };
+    const double maxPoint = ScriptRunner::kMaxCoordinate, maxTime = ScriptRunner::kMaxSeconds;
+    const std::string pointRange = "a coordinate outside -" + std::to_string(int(maxPoint)) + ".." +
+                                   std::to_string(int(maxPoint));
+    const std::string timeRange = "a time longer than " + std::to_string(int(maxTime)) + " seconds";
+
     if (verb == "tap") {
         if (args != 2) return "tap takes X Y";
         if (!parseNumbers(words, 1, n, &bad)) return "not a number '" + bad + "'";
+        if (outOfRange(0, 2, maxPoint)) return pointRange;
         command->kind = ScriptRunner::Command::Kind::Tap;
         command->from = Vec2(static_cast<float>(n[0]), static_cast<float>(n[1]));
         return "";
@@ -69,7 +82,9 @@ std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Com
     if (verb == "swipe") {
         if (args != 4 && args != 5) return "swipe takes X1 Y1 X2 Y2 [SECONDS]";
         if (!parseNumbers(words, 1, n, &bad)) return "not a number '" + bad + "'";
+        if (outOfRange(0, 4, maxPoint)) return pointRange;
         if (args == 5 && n[4] < 0) return "negative time";
+        if (outOfRange(4, 5, maxTime)) return timeRange;
         command->kind = ScriptRunner::Command::Kind::Swipe;
         command->from = Vec2(static_cast<float>(n[0]), static_cast<float>(n[1]));
         command->to = Vec2(static_cast<float>(n[2]), static_cast<float>(n[3]));
@@ -86,6 +101,7 @@ std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Com
         if (args != 1) return "wait takes SECONDS";
         if (!parseNumbers(words, 1, n, &bad)) return "not a number '" + bad + "'";
         if (n[0] < 0) return "negative time";
+        if (outOfRange(0, 1, maxTime)) return timeRange;
         command->kind = ScriptRunner::Command::Kind::Wait;
         command->seconds = n[0];
         return "";
@@ -152,14 +168,13 @@ bool ScriptRunner::run(HeadlessDriver& driver, const std::string& text, std::str
 }
 
 bool ScriptRunner::runFile(HeadlessDriver& driver, const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read script " + path;
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!FileUtils::readFile(path, kMaxScriptBytes, true, &bytes, &why)) {
+        if (error) *error = "cannot read script " + path + ": " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return run(driver, text.str(), error);
+    return run(driver, std::string(bytes.begin(), bytes.end()), error);
 }
 
 }  // namespace engine

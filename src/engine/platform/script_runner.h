@@ -1,6 +1,7 @@
 // Runs input scripts: the taps, swipes and waits of an end-to-end test.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,19 @@ public:
     };
 
     static constexpr double kDefaultSwipeSeconds = 0.2;
+    // The bounds of a script: a wait or swipe of at most a simulated day,
+    // points within a million design units of the origin, a file of 1 MB.
+    static constexpr double kMaxSeconds = 86400;
+    static constexpr double kMaxCoordinate = 1e6;
+    static constexpr std::size_t kMaxScriptBytes = 1 << 20;
 
     // Parses text; on the first bad line returns false with *error set.
     static bool parse(const std::string& text, std::vector<Command>* commands, std::string* error);
     // Parses and plays text. False with *error set on a bad line or a failed shot.
     static bool run(HeadlessDriver& driver, const std::string& text, std::string* error);
-    // Reads the file (plain, through the file system) and runs it.
+    // Reads the file (plain, through the file system) and runs it. Only a
+    // regular file of at most kMaxScriptBytes is read: a directory, a FIFO or
+    // a larger file is refused with the reason in *error.
     static bool runFile(HeadlessDriver& driver, const std::string& path, std::string* error);
 };
 

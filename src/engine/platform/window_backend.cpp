@@ -13,6 +13,37 @@
 
 namespace engine {
 
+namespace {
+
+// The engine's code of an SDL key; None for keys the engine does not pass on.
+EventKeyboard::KeyCode keyCodeOf(SDL_Keycode k) {
+    using Code = EventKeyboard::KeyCode;
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Code>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Code>('0' + (k - SDLK_0));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<Code>('1' + (k - SDLK_KP_1));
+    if (k == SDLK_KP_0) return Code::Digit0;
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+            return Code::Back;
+        case SDLK_TAB:
+            return Code::Tab;
+        case SDLK_LEFT:
+            return Code::Left;
+        case SDLK_RIGHT:
+            return Code::Right;
+        case SDLK_UP:
+            return Code::Up;
+        case SDLK_DOWN:
+            return Code::Down;
+        default:
+            return Code::None;
+    }
+}
+
+}  // namespace
+
 WindowBackend::WindowBackend(const Options& options) : options_(options) {}
 WindowBackend::~WindowBackend() {
     close();
@@ -134,12 +165,12 @@ void WindowBackend::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const SDL_Keycode k = e.key.keysym.sym;
-            if ((k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) && !e.key.repeat) {
+            const EventKeyboard::KeyCode code = keyCodeOf(e.key.keysym.sym);
+            if (code != EventKeyboard::KeyCode::None && !e.key.repeat) {
                 if (e.type == SDL_KEYDOWN)
-                    events->keyPressed(EventKeyboard::KeyCode::Back);
+                    events->keyPressed(code);
                 else
-                    events->keyReleased(EventKeyboard::KeyCode::Back);
+                    events->keyReleased(code);
             }
             break;
         }

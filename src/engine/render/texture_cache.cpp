@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/cores.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
@@ -22,8 +24,35 @@ TextureCache::~TextureCache() {
     shutdown();
 }
 
+void TextureCache::hookFrameStart() {
+    if (hooked_) return;
+    hooked_ = true;
+    Director* director = Director::getInstance();
+    sceneChanges_ = director->getSceneChanges();
+    director->addFrameStartHook([this, director] {
+        // The scene left goes with the autorelease pool at the end of the
+        // frame that changed scenes, so its pictures are let go one frame on.
+        if (dropPending_) {
+            dropPending_ = false;
+            removeUnusedFileTextures();
+            size_t bytes = 0;
+            for (const auto& entry : textures_)
+                if (entry.second->getSource()) bytes += entry.second->getSource()->getDataLen();
+            // What a scene costs in pictures, for a --verbose run to show.
+            Log::info("textures", std::to_string(textures_.size()) + " held, " +
+                                      std::to_string(bytes) + " bytes of pixels");
+        }
+        if (director->getSceneChanges() != sceneChanges_) {
+            sceneChanges_ = director->getSceneChanges();
+            dropPending_ = true;
+        }
+        deliverAsyncLoads();
+    });
+}
+
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (file.empty()) return nullptr;
+    hookFrameStart();
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
     auto image = std::make_shared<Image>();
@@ -36,6 +65,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    hookFrameStart();
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
     Texture2D* t = new Texture2D();
@@ -44,16 +74,14 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
         return nullptr;
     }
     textures_[key] = t;
+    fromMemory_.insert(key);
     t->release();
     return t;
 }
 
 void TextureCache::addImageAsync(const std::string& file, Callback callback) {
     Image::initDecoders();
-    if (!hooked_) {
-        hooked_ = true;
-        Director::getInstance()->addFrameStartHook([this] { deliverAsyncLoads(); });
-    }
+    hookFrameStart();
     auto flight = inFlight_.find(file);
     if (flight != inFlight_.end()) {
         flight->second->callbacks.push_back(std::move(callback));
@@ -85,7 +113,7 @@ void TextureCache::setLoaderThreadCount(unsigned count) {
 void TextureCache::startWorkers() {
     unsigned want = threadCount_;
     if (want == 0)
-        want = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxLoaderThreads));
+        want = std::min(usableCores(), kMaxLoaderThreads);
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
     while (workers_.size() < want) workers_.emplace_back([this] { workerLoop(); });
@@ -171,24 +199,39 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.get() == texture)
+        if (it->second.get() == texture) {
+            fromMemory_.erase(it->first);
             it = textures_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
     textures_.erase(key);
+    fromMemory_.erase(key);
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    fromMemory_.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1)
+        if (it->second->getReferenceCount() == 1) {
+            fromMemory_.erase(it->first);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeUnusedFileTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1 && !fromMemory_.count(it->first))
             it = textures_.erase(it);
         else
             ++it;
@@ -219,6 +262,7 @@ void TextureCache::shutdown() {
     inFlight_.clear();
     queue_.clear();
     textures_.clear();
+    fromMemory_.clear();
 }
 
 }  // namespace engine

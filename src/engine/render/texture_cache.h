@@ -2,11 +2,13 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,12 @@ class Texture2D;
 // headless mode), a frame does not start until every load requested before it
 // has finished, so each answer arrives on the frame after its request,
 // whatever the machine's speed; otherwise answers come when they are ready.
+//
+// A texture read from a file that only the cache holds once the running
+// scene has changed (the scene left used it and the one entered does not) is
+// dropped at the start of the next frame, so a start screen's or a logo's
+// pictures do not stay for the rest of the run; asking for the file again
+// loads it again. Textures made from images in memory stay until removed.
 //
 // Everything except the workers' own reading is main thread only.
 class TextureCache {
@@ -67,7 +75,8 @@ public:
 
     void setWaitForLoadsEachFrame(bool wait) { waitEachFrame_ = wait; }
     bool getWaitForLoadsEachFrame() const { return waitEachFrame_; }
-    // Worker threads for later loads (at least 1); defaults to the core count.
+    // Worker threads for later loads (at least 1); defaults to the cores the
+    // process may use (usableCores).
     void setLoaderThreadCount(unsigned count);
 
     // Finishes the workers (queued reads complete first) and empties the cache;
@@ -87,10 +96,17 @@ private:
     };
 
     TextureCache() = default;
+    // Joins the Director's frame start (once): deliveries, and the drop of
+    // what a scene change left unused.
+    void hookFrameStart();
     void startWorkers();
     void workerLoop();
 
+    // Drops what removeUnusedTextures would, except what was made from memory.
+    void removeUnusedFileTextures();
+
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::set<std::string> fromMemory_;  // keys of addImage(image, key)
 
     // Guarded by mutex_: the job queue and each job's image/done fields.
     mutable std::mutex mutex_;
@@ -106,7 +122,9 @@ private:
     std::map<std::string, std::shared_ptr<Job>> inFlight_;
     unsigned long long nextSerial_ = 1;
     bool waitEachFrame_ = false;
-    bool hooked_ = false;  // delivery joined the Director's frame start
+    bool hooked_ = false;             // joined the Director's frame start
+    std::uint64_t sceneChanges_ = 0;  // the Director's count at the last frame start
+    bool dropPending_ = false;        // a scene change awaits its drop
 };
 
 }  // namespace engine

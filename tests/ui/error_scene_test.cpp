@@ -1,0 +1,102 @@
+// What the player sees when a file is damaged or progress cannot be saved.
+#include "ui/error_scene.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "../app/host_recorder.h"
+#include "../engine/log_capture.h"
+#include "data/storage_data.h"
+#include "engine/event/event_keyboard.h"
+#include "engine/nodes/label.h"
+#include "res/async_load_mgr.h"
+#include "scene_world.h"
+#include "ui/main_scene.h"
+
+namespace {
+
+class BrokenFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sceneworld::Launch();
+        sceneworld::LoadShippedArt();
+    }
+    void SetUp() override { engine::Director::getInstance()->endAllScenes(); }
+    void TearDown() override {
+        engine::Director::getInstance()->endAllScenes();
+        // The shipped menu sheet back, for the tests after this one.
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenuSheet,
+                                                                         "menu.png.cpt");
+    }
+    // Every label text under node, depth first.
+    static void Texts(engine::Node* node, std::vector<std::string>* out) {
+        if (auto* label = dynamic_cast<engine::Label*>(node)) out->push_back(label->getString());
+        for (engine::Node* child : node->getChildren()) Texts(child, out);
+    }
+    engine::HeadlessDriver driver;
+};
+
+// The menu's sheet failed: instead of a menu without buttons, the error
+// screen names the file, and the back key leaves the game.
+TEST_F(BrokenFiles, AMenuWithoutItsSheetShowsTheErrorScreenAndBackLeaves) {
+    enginetest::LogCapture log;
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kMenuSheet);
+    HostRecorder host;
+    sceneworld::Launch()->OnSceneEnd(nullptr, SceneCode::MainMenu, 0);
+    driver.step();
+    EXPECT_EQ(sceneworld::RunningAs<CMainScene>(), nullptr);
+    auto* error = sceneworld::RunningAs<CErrorScene>();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetFile(), "menu.plist.cpt");
+    std::vector<std::string> texts;
+    Texts(error, &texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"The game cannot go on",
+                                               "This file is missing or damaged:", "menu.plist.cpt",
+                                               "Press Back to leave."}));
+    EXPECT_EQ(log.count({"error: app: the main scene cannot work without menu.plist.cpt"}), 1u)
+        << log.joined();
+    const size_t sent = host.On("@cmd@").size();
+    driver.key(engine::EventKeyboard::KeyCode::Back);
+    ASSERT_EQ(host.On("@cmd@").size(), sent + 1);
+    EXPECT_EQ(host.On("@cmd@").back(), "exit");
+}
+
+// A save that fails puts the notice over the scene, once a run; it stays
+// while the scene changes and goes after five seconds.
+TEST_F(BrokenFiles, AFailedSaveIsShownOnceOverEveryScene) {
+    enginetest::LogCapture log;
+    const std::string blocked = sceneworld::Dir() + "blocked.dat";
+    ::mkdir(blocked.c_str(), 0755);
+    CGStorageData* store = CGStorageData::Instance();
+    const std::string before = store->GetFileName();
+    store->SetFileName(blocked.c_str());
+    storage_data_testing::StartNewRun();
+    sceneworld::Launch()->OnSceneEnd(nullptr, SceneCode::MainMenu, 0);  // installs the notice
+    driver.step();
+    engine::Director* director = engine::Director::getInstance();
+    EXPECT_EQ(director->getNotificationNode(), nullptr);
+    EXPECT_FALSE(store->Save());
+    engine::Node* notice = director->getNotificationNode();
+    ASSERT_NE(notice, nullptr);
+    std::vector<std::string> texts;
+    Texts(notice, &texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"Your progress could not be saved.\nPlay on: it is "
+                                              "kept until you close the game."});
+    // The scene under it changes; the notice stays, and a second failure
+    // does not bring a second one.
+    sceneworld::Launch()->OnSceneEnd(nullptr, SceneCode::MainMenu, 0);
+    driver.step();
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(director->getNotificationNode(), notice);
+    EXPECT_TRUE(notice->isVisible());
+    driver.stepSeconds(5.1);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(log.count({"error: data: cannot save " + blocked}), 2u) << log.joined();
+    store->SetFileName(before.c_str());
+    ::rmdir(blocked.c_str());
+}
+
+}  // namespace
