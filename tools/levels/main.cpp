@@ -29,7 +29,7 @@ int usage() {
                  "       hophome-levels render MODE LEVEL OUT.png [--dir DIR] [--resources DIR]\n"
                  "       hophome-levels hints [MODE [LEVEL]] [--count POSITIONS] [--seed S]\n"
                  "       hophome-levels repair MODE [--dir DIR] [--attempts A] [--seed S]"
-                 " [--keep-boards]\n"
+                 " [--keep-boards] [--reorder]\n"
                  "MODE is Easy, Normal, Hard or Crazy; LEVEL 1 to 25; BAND is LOW-HIGH optimal "
                  "swipes.\nDIR defaults to the source tree's assets/levels.\n");
     return 2;
@@ -51,6 +51,7 @@ struct Options {
     bool countGiven = false;
     bool exact = false;       // solve: frame-exact play instead of the player model
     bool keepBoards = false;  // repair: never replace a board by a new one
+    bool reorder = false;     // repair: sort the mode's levels by difficulty afterwards
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -82,6 +83,8 @@ bool parse(int argc, char** argv, Options* o) {
             o->exact = true;
         } else if (a == "--keep-boards") {
             o->keepBoards = true;
+        } else if (a == "--reorder") {
+            o->reorder = true;
         } else {
             o->args.push_back(a);
         }
@@ -398,8 +401,10 @@ int repairCommand(const Options& o) {
             continue;
         }
         LevelGenerator::RepairGoal goal;
-        goal.minScore = previous;
-        for (int j = i + 1; j < count; ++j)
+        // With --reorder the levels are sorted by difficulty afterwards, so
+        // a level need not fit between its neighbours.
+        goal.minScore = o.reorder ? 0.0 : previous;
+        for (int j = i + 1; j < count && !o.reorder; ++j)
             if (facts[static_cast<size_t>(j)].problems.empty()) {
                 goal.maxScore = facts[static_cast<size_t>(j)].score;
                 break;
@@ -458,6 +463,39 @@ int repairCommand(const Options& o) {
         std::ofstream(solutionPath, std::ios::binary) << solutionText;
         previous = c.facts.score;
         ++mended;
+    }
+    if (o.reorder && failed == 0) {
+        // Rising difficulty by moving levels: each keeps its board, line
+        // and targets under its new number.
+        CIni now, nowSolutions;
+        now.Load(levelText.data(), static_cast<int>(levelText.size()));
+        nowSolutions.Load(solutionText.data(), static_cast<int>(solutionText.size()));
+        std::vector<std::pair<double, int>> order;
+        for (int level = 1; level <= count; ++level) {
+            CSection* section = now.GetSection(LevelReader::SectionName(level));
+            LevelFacts g = LevelCheck::Examine(mode, level, section,
+                                               LevelCheck::ReadSolution(nowSolutions, level));
+            order.emplace_back(g.score, level);
+        }
+        std::stable_sort(order.begin(), order.end());
+        std::string sortedLevels = levelText, sortedSolutions = solutionText;
+        for (int k = 0; k < count; ++k) {
+            const int from = order[static_cast<size_t>(k)].second;
+            if (from == k + 1) continue;
+            std::printf("%s %d is now level %d (difficulty %.2f)\n", LevelReader::ModeName(mode),
+                        from, k + 1, order[static_cast<size_t>(k)].first);
+            const std::string name = LevelReader::SectionName(k + 1);
+            Candidate moved;
+            CSection* section = now.GetSection(LevelReader::SectionName(from));
+            moved.records = recordsOf(section);
+            LevelCheck::ReadTargets(section, &moved.facts.timeTarget, &moved.facts.stepTarget);
+            replaceSection(sortedLevels, name, LevelGenerator::SectionText(name, moved));
+            replaceSection(
+                sortedSolutions, name,
+                LevelCheck::SolutionText(k + 1, LevelCheck::ReadSolution(nowSolutions, from)));
+        }
+        std::ofstream(levelPath, std::ios::binary) << sortedLevels;
+        std::ofstream(solutionPath, std::ios::binary) << sortedSolutions;
     }
     std::printf("%s: %d levels mended, %d left failing\n", LevelReader::ModeName(mode), mended,
                 failed);
