@@ -148,7 +148,7 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
-struct NoNextScene : CSceneCallBack {
+struct NoNextScene final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode, int) override {}
 };
 

@@ -1,11 +1,15 @@
 // The level tools' cost: solving the slowest shipped level, and checking all 100.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "data/ini.h"
+#include "game/hint_probe.h"
 #include "game/level_check.h"
+#include "game/level_hint.h"
 #include "game/level_reader.h"
 #include "game/level_solver.h"
 
@@ -66,6 +70,42 @@ void BM_SolveSlowestLevel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SolveSlowestLevel)->Unit(benchmark::kMillisecond);
+
+// The in-game hint's slowest answer: of Crazy 25's probe positions
+// (hophome-levels hints measures every level's), the one whose question
+// visits the most (position, moment) pairs, asked as the game asks it, with
+// the solver warmed as the game warms it when the level starts.
+void BM_HintSlowestAnswer(benchmark::State& state) {
+    CIni doc, solutions;
+    if (!LevelCheck::ReadDocument(kLevels + "/Crazy.txt", doc) ||
+        !LevelCheck::ReadDocument(kLevels + "/solutions/Crazy.txt", solutions)) {
+        state.SkipWithError("cannot read Crazy.txt");
+        return;
+    }
+    LevelBoard board = LevelBoard::FromSection(doc.GetSection(LevelReader::SectionName(25)),
+                                               BoardGrid::SizeForMode(3));
+    LevelSolver solver(board);
+    std::vector<LevelSolver::Position> probes =
+        HintProbes(board, LevelCheck::ReadSolution(solutions, 25), 30);
+    int lastFrame = 0;
+    for (const LevelSolver::Position& p : probes) lastFrame = std::max(lastFrame, p.frame);
+    LevelHint::PrepareSolver(solver, lastFrame);
+    size_t slowest = 0;
+    int most = -1;
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const int visited = LevelHint::Answer(solver, probes[i]).nodes;
+        if (visited > most) {
+            most = visited;
+            slowest = i;
+        }
+    }
+    for (auto _ : state) {
+        LevelSolver::Solution answer = LevelHint::Answer(solver, probes[slowest]);
+        benchmark::DoNotOptimize(answer.nodes);
+    }
+    state.counters["visited"] = most;
+}
+BENCHMARK(BM_HintSlowestAnswer)->Unit(benchmark::kMillisecond);
 
 // Everything hophome-levels check does, on one core.
 void BM_CheckAllLevels(benchmark::State& state) {

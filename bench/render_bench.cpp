@@ -1,9 +1,11 @@
 // Drawing: the per-frame cost of a busy scene on the window and offscreen
-// backends, beside the game's own 9-cell play scene on the window. (Loading is
-// load_bench's, on the shipped sheets.)
+// backends and on the GLES2 renderer in an offscreen EGL surface, beside the
+// game's own 9-cell play scene on the window. (Loading is load_bench's, on
+// the shipped sheets.)
 //
 // The window benchmark needs a display; without one the program runs itself
 // again under xvfb-run (software GL), as CI and scripts/bench.sh have none.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,7 +25,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
 #include "engine/nodes/sprite.h"
+#include "engine/platform/egl_surface.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/gles_backend.h"
 #include "engine/platform/offscreen_backend.h"
 #include "engine/platform/window_backend.h"
 #include "engine/render/image.h"
@@ -141,7 +145,7 @@ void BM_EmptyFrame_Window(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame_Window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct NoNextScene : CSceneCallBack {
+struct NoNextScene final : CSceneCallBack {
     void OnSceneEnd(Scene*, SceneCode, int) override {}
 };
 
@@ -184,6 +188,35 @@ void BM_DrawBusyScene_Offscreen(benchmark::State& state) {
     backend.close();
 }
 BENCHMARK(BM_DrawBusyScene_Offscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same busy scene drawn by the phone's renderer (GLES2) into an offscreen
+// EGL surface (Mesa's llvmpipe here, a software rasterizer like the SDL one
+// above); glFinish makes each frame's drawing count in its own time.
+void BM_DrawBusyScene_Gles2(benchmark::State& state) {
+    EglSurface surface;
+    std::string error;
+    if (!surface.open(800, 1280, &error)) {
+        state.SkipWithError(("no offscreen EGL surface: " + error).c_str());
+        return;
+    }
+    GlesBackend backend(Size(800, 1280));
+    if (!backend.open()) {
+        state.SkipWithError("the EGL context cannot run the GLES2 renderer");
+        return;
+    }
+    buildBusyScene();
+    Director* director = Director::getInstance();
+    director->drawScene(1.0f / 60);
+    glFinish();
+    for (auto _ : state) {
+        director->drawScene(1.0f / 60);
+        glFinish();
+    }
+    state.SetLabel(surface.rendererName());
+    director->endAllScenes();
+    backend.close();
+}
+BENCHMARK(BM_DrawBusyScene_Gles2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,5 +4,5 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }
-bash scripts/build.sh build -DHOPHOME_TESTS=OFF -DHOPHOME_BENCH=OFF || exit 1
+bash scripts/build.sh build -DHOPHOME_TESTS=OFF -DHOPHOME_BENCH=OFF -DHOPHOME_WERROR=OFF || exit 1
 exec build/src/host/hophome "$@"

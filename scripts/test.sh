@@ -2,7 +2,10 @@
 # Installs what is missing, builds, and runs every test: the suite under
 # AddressSanitizer+UndefinedBehaviorSanitizer, the threaded tests under
 # ThreadSanitizer, each fuzz target for a bounded time, then the plain suite
-# (whose CTest summary closes the output).
+# (whose CTest summary closes the output). Each suite holds every test on its
+# own (one process per test) and every test program once more whole, in one
+# process with a shuffled order (CTest label "whole"; gtest prints the seed),
+# so a test that depends on another's leftovers fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }
@@ -12,8 +15,10 @@ failed=()
 # leaks should fail a test.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 # The sanitized builds run their own tools (the resource pipeline) while
-# building; leaks are judged by the tests, not by the build steps.
-build() { ASAN_OPTIONS=detect_leaks=0 bash scripts/build.sh "$@"; }
+# building; leaks are judged by the tests, not by the build steps. Every build
+# here treats warnings as errors (scripts/run.sh may have turned that off in
+# build/).
+build() { ASAN_OPTIONS=detect_leaks=0 bash scripts/build.sh "$@" -DHOPHOME_WERROR=ON; }
 
 run_ctest() {  # dir, extra ctest args...
   local dir=$1; shift

@@ -40,10 +40,9 @@ void CBaseScene::RequireSheet(const std::string& plist) {
 }
 
 CBaseScene::~CBaseScene() {
-    if (touchListener_) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_);
-        touchListener_->release();
-    }
+    if (touchListener_)
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(
+            touchListener_.get());
 }
 
 void CBaseScene::AttachNode(engine::Node* node, const engine::Vec2& position, engine::Node* parent,
@@ -90,7 +89,6 @@ void CBaseScene::onEnter() {
     if (touchEnabled_) {
         if (!touchListener_) {
             touchListener_ = engine::EventListenerTouchOneByOne::create();
-            touchListener_->retain();
             touchListener_->setSwallowTouches(true);
             touchListener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
                 return onTouchBegan(t, e);
@@ -108,7 +106,7 @@ void CBaseScene::onEnter() {
         if (!touchListener_->isRegistered()) {
             engine::Director::getInstance()
                 ->getEventDispatcher()
-                ->addEventListenerWithSceneGraphPriority(touchListener_, this);
+                ->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
         }
     }
     JoinKeyMgr();
@@ -122,9 +120,9 @@ void CBaseScene::onExit() {
 void CBaseScene::UnRegTouch(bool disable) {
     if (disable && touchEnabled_) touchEnabled_ = false;
     if (touchListener_) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_);
-        touchListener_->release();
-        touchListener_ = nullptr;
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(
+            touchListener_.get());
+        touchListener_.reset();
     }
     LeaveKeyMgr();
 }

@@ -6,6 +6,7 @@
 #include "app/scene_code.h"
 #include "app/screen_scale.h"
 #include "engine/core/geometry.h"
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/menu_item.h"
 #include "ui/key_mgr.h"
@@ -103,7 +104,7 @@ private:
     engine::Menu* menu_ = nullptr;
     CMenuItemFrame* closeItem_ = nullptr;
     bool touchEnabled_;
-    engine::EventListenerTouchOneByOne* touchListener_ = nullptr;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
     bool fitToScreen_ = false;
     engine::Sprite* background_ = nullptr;
     std::string missingFile_;

@@ -5,11 +5,15 @@
 #include <string>
 
 // CMessageNotify is a listener of host messages. It has no virtual destructor:
-// listeners are owned elsewhere and leave the manager themselves.
+// listeners are owned elsewhere and leave the manager themselves (the
+// protected one keeps anyone from deleting through this interface).
 class CMessageNotify {
 public:
     // Returns true when the message is handled; dispatching then stops.
     virtual bool OnMessageZ(int id, int param, const std::string& text) = 0;
+
+protected:
+    ~CMessageNotify() = default;
 };
 
 // CMessageMgr hands each host message to the joined listeners, in order of
@@ -28,6 +32,8 @@ public:
     // A listener may leave (itself or another) from inside OnMessageZ; the walk
     // then continues with the listeners still joined.
     void DispatchMessage(int id, int param, const std::string& text);
+    // The joined listeners with their ids (tests set them aside and back).
+    const std::map<CMessageNotify*, int>& Listeners() const { return listeners_; }
 
 private:
     CMessageMgr() = default;

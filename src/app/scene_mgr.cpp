@@ -123,6 +123,7 @@ void CSceneMgr::Transition(const char* page, bool fullAd,
             scene = new CErrorScene(this, missing);
         }
     }
+    if (!dynamic_cast<CErrorScene*>(scene)) engine::Log::info("app", std::string("scene ") + page);
     RunScene(scene);
     scene->release();  // the director holds it now
 }

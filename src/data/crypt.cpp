@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "data/byte_order.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
@@ -19,26 +20,10 @@ namespace {
 
 #include "data/blowfish_tables.inc"
 
-// Byte-order helpers written byte by byte: the compilers turn each into one
-// load or store (with a byte swap where needed) on any host.
-inline uint32_t load32be(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-inline uint32_t load32le(const unsigned char* p) {
-    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[0]);
-}
-inline void store32be(unsigned char* p, uint32_t v) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
-inline void store32le(unsigned char* p, uint32_t v) {
-    p[3] = static_cast<unsigned char>(v >> 24);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[0] = static_cast<unsigned char>(v);
-}
+using ByteOrder::Load32BE;
+using ByteOrder::Load32LE;
+using ByteOrder::Store32BE;
+using ByteOrder::Store32LE;
 
 inline uint32_t feistel(const uint32_t (&s)[4][256], uint32_t x) {
     return ((s[0][x >> 24] + s[1][(x >> 16) & 0xFF]) ^ s[2][(x >> 8) & 0xFF]) + s[3][x & 0xFF];
@@ -242,8 +227,8 @@ void bf::decipherBlock(uint32_t& l, uint32_t& r) const {
 template <bool Decipher>
 void bf::cipherBlocks(unsigned char* p, unsigned long blocks) const {
     // Plain blocks are read big-endian and cipher blocks little-endian.
-    auto load = [](const unsigned char* q) { return Decipher ? load32le(q) : load32be(q); };
-    auto store = [](unsigned char* q, uint32_t v) { Decipher ? store32be(q, v) : store32le(q, v); };
+    auto load = [](const unsigned char* q) { return Decipher ? Load32LE(q) : Load32BE(q); };
+    auto store = [](unsigned char* q, uint32_t v) { Decipher ? Store32BE(q, v) : Store32LE(q, v); };
     for (; blocks >= kLanes; blocks -= kLanes, p += 8 * kLanes) {
         uint32_t l[kLanes], r[kLanes];
         for (int j = 0; j < kLanes; ++j) {

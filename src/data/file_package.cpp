@@ -6,6 +6,7 @@
 
 #include "data/crypt.h"
 #include "data/file_stream.h"
+#include "engine/core/log.h"
 
 std::string CFilePackage::FileIndex::Name() const {
     const void* zero = std::memchr(name, 0, sizeof name);
@@ -15,7 +16,12 @@ std::string CFilePackage::FileIndex::Name() const {
 
 bool CFilePackage::Load(const std::string& path) {
     IFileStream stream(path.c_str(), Crypt::ResourceKey(), Crypt::kResourceKeyLength);
-    return parse(stream);
+    if (parse(stream)) return true;
+    // An empty stream was already reported by the read or the cipher.
+    if (stream.Size() > 0)
+        engine::Log::error(
+            "data", "refused the package " + path + ": its head or index does not fit its content");
+    return false;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "data/atomic_file.h"
 #include "data/crypt.h"
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
 IFStream::IFStream(const char* name) {
@@ -28,6 +29,10 @@ IFileStream::IFileStream(const char* name, const void* key, unsigned keyLen) {
     Crypt::bf cipher;
     cipher.SetKey(key, keyLen);
     int n = cipher.Decrypt(bytes.data(), static_cast<int>(bytes.size()));
+    if (n < 0)
+        engine::Log::error("data", std::string("refused ") + name +
+                                       ": its cipher frame does not check (damaged, cut short or "
+                                       "not enciphered with our key)");
     if (n <= 0) return;
     bytes.resize(static_cast<size_t>(n));
     Adopt(std::move(bytes));

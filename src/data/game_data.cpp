@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/byte_order.h"
 #include "data/fund.h"
 #include "data/ini.h"
 #include "data/stream_proxy.h"
@@ -38,17 +39,11 @@ constexpr int kReservedDAt = 12084;
 static_assert(kReservedDAt + 1024 == CGameData::kBlockSize, "block size");
 
 void put32(unsigned char* p, int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u);
-    p[1] = static_cast<unsigned char>(u >> 8);
-    p[2] = static_cast<unsigned char>(u >> 16);
-    p[3] = static_cast<unsigned char>(u >> 24);
+    ByteOrder::Store32LE(p, static_cast<uint32_t>(v));
 }
 
 int32_t get32(const unsigned char* p) {
-    uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(u);
+    return static_cast<int32_t>(ByteOrder::Load32LE(p));
 }
 
 // A stored flag counts as set when its lowest bit is.

@@ -25,13 +25,19 @@ bool CGOptions::Load() {
     music_ = true;
     soundFx_ = true;
     if (fileName_.empty()) return false;
-    // Two bytes at most, from a regular file only (a FIFO cannot stall the start).
-    const std::vector<unsigned char> bytes =
-        engine::FileUtils::getInstance()->getFileHead(fileName_, 2);
+    // Two bytes at most, from the path as given and a regular file only (a
+    // FIFO cannot stall the start).
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!engine::FileUtils::readFile(fileName_, 2, false, &bytes, &why)) {
+        if (why != engine::FileUtils::kNoSuchFile)
+            engine::Log::error(
+                "data", "cannot read " + fileName_ + ": " + why + "; both sound switches on");
+        return false;
+    }
     if (bytes.size() < 2) {
-        if (!bytes.empty())
-            engine::Log::warning("data", "cannot read " + fileName_ +
-                                             ": cut short; both sound switches on");
+        engine::Log::warning("data",
+                             "cannot read " + fileName_ + ": cut short; both sound switches on");
         return false;
     }
     music_ = (bytes[0] & 1) != 0;
@@ -60,3 +66,14 @@ void CGOptions::ToggleSoundFx() {
     soundFx_ = !soundFx_;
     changed_ = true;
 }
+
+namespace options_testing {
+
+void StartNewRun() {
+    CGOptions* options = CGOptions::Instance();
+    options->music_ = true;
+    options->soundFx_ = true;
+    options->changed_ = false;
+}
+
+}  // namespace options_testing

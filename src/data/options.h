@@ -4,6 +4,12 @@
 #include <functional>
 #include <string>
 
+namespace options_testing {
+// For tests only: both switches on and nothing toggled, as a new run of the
+// application finds them without an options file. The file name is kept.
+void StartNewRun();
+}  // namespace options_testing
+
 // CGOptions holds the music and sound-effect switches and keeps them in the
 // two-byte file "options.dat" in the engine's writable directory: byte 0 the
 // music, byte 1 the effects, each on when its lowest bit is set. A missing,
@@ -42,6 +48,7 @@ public:
     MusicListener SetMusicListener(MusicListener listener);
 
 private:
+    friend void options_testing::StartNewRun();
     CGOptions();
 
     bool music_ = true;

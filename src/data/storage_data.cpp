@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/atomic_file.h"
+#include "data/byte_order.h"
 #include "data/file_stream.h"
 #include "data/host_link.h"
 #include "data/stream_proxy.h"
@@ -15,18 +16,6 @@
 #include "engine/platform/file_utils.h"
 
 namespace {
-
-void put32(unsigned char* p, uint32_t u) {
-    p[0] = static_cast<unsigned char>(u);
-    p[1] = static_cast<unsigned char>(u >> 8);
-    p[2] = static_cast<unsigned char>(u >> 16);
-    p[3] = static_cast<unsigned char>(u >> 24);
-}
-
-uint32_t get32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 constexpr int kFirstPromptTime = 1800;   // 30 minutes of play
 constexpr int kLaterPromptTime = 10800;  // 3 hours of play
@@ -43,8 +32,8 @@ CGStorageData::SaveFailedHandler g_saveFailed;
 
 OStreamProxy& operator<<(OStreamProxy& out, const CVersion& version) {
     unsigned char block[CVersion::kBlockSize];
-    put32(block, static_cast<uint32_t>(version.version));
-    put32(block + 4, version.magic);
+    ByteOrder::Store32LE(block, static_cast<uint32_t>(version.version));
+    ByteOrder::Store32LE(block + 4, version.magic);
     out.Write(block, CVersion::kBlockSize);
     return out;
 }
@@ -52,11 +41,11 @@ OStreamProxy& operator<<(OStreamProxy& out, const CVersion& version) {
 IStreamProxy& operator>>(IStreamProxy& in, CVersion& version) {
     if (!in.GetState()) return in;
     unsigned char block[CVersion::kBlockSize];
-    put32(block, static_cast<uint32_t>(version.version));
-    put32(block + 4, version.magic);
+    ByteOrder::Store32LE(block, static_cast<uint32_t>(version.version));
+    ByteOrder::Store32LE(block + 4, version.magic);
     const int got = in.Read(block, CVersion::kBlockSize);
-    version.version = static_cast<int32_t>(get32(block));
-    version.magic = get32(block + 4);
+    version.version = static_cast<int32_t>(ByteOrder::Load32LE(block));
+    version.magic = ByteOrder::Load32LE(block + 4);
     if (got != CVersion::kBlockSize || !version.Check()) in.SetState(false);
     return in;
 }
@@ -102,8 +91,8 @@ void CStatistics::NeverPromptReview() {
 }
 
 void CStatistics::WriteBlock(unsigned char* out) const {
-    put32(out, static_cast<uint32_t>(PromptCount_));
-    put32(out + 4, static_cast<uint32_t>(PlayTime_));
+    ByteOrder::Store32LE(out, static_cast<uint32_t>(PromptCount_));
+    ByteOrder::Store32LE(out + 4, static_cast<uint32_t>(PlayTime_));
     std::memcpy(out + 8, reserved_, sizeof reserved_);
 }
 
@@ -113,8 +102,8 @@ void CStatistics::ReadBlock(const unsigned char* in, int n) {
     unsigned char block[kBlockSize];
     WriteBlock(block);
     std::memcpy(block, in, static_cast<size_t>(n));
-    PromptCount_ = static_cast<int32_t>(get32(block));
-    PlayTime_ = static_cast<int32_t>(get32(block + 4));
+    PromptCount_ = static_cast<int32_t>(ByteOrder::Load32LE(block));
+    PlayTime_ = static_cast<int32_t>(ByteOrder::Load32LE(block + 4));
     std::memcpy(reserved_, block + 8, sizeof reserved_);
 }
 
@@ -152,30 +141,32 @@ bool CGStorageData::Load() {
         Reset();
         return false;
     }
-    struct stat st;
-    if (::lstat(fileName_.c_str(), &st) != 0 && errno == ENOENT) {
+    // The path as given (never searched for), a regular file only, and no
+    // more of it than the layout holds: what follows is ignored anyway.
+    std::vector<unsigned char> bytes;
+    std::string why;
+    const bool read = engine::FileUtils::readFile(fileName_, kFileSize, false, &bytes, &why);
+    if (!read && why == engine::FileUtils::kNoSuchFile) {
         Reset();
         return false;  // a first run
     }
     MemoryStream stream;
-    const std::vector<unsigned char> bytes =
-        engine::FileUtils::getInstance()->getFileHead(fileName_, kFileSize);
     if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int>(bytes.size()));
     stream.Beg();
-    if (Load(stream)) return true;
-    const bool regular = S_ISREG(st.st_mode);
-    std::string why = "not a regular file";
-    if (regular) {
+    if (read && Load(stream)) return true;
+    if (read) {
         const bool foreign = bytes.size() < static_cast<size_t>(CVersion::kBlockSize) ||
-                             get32(bytes.data() + 4) != CVersion::kMagic;
+                             ByteOrder::Load32LE(bytes.data() + 4) != CVersion::kMagic;
         why = foreign ? "not a save file"
                       : "cut short at " + std::to_string(bytes.size()) + " of " +
                             std::to_string(kFileSize) + " bytes";
         moveAside_ = true;
+    } else {
+        Reset();
     }
-    engine::Log::error("data",
-                       "cannot read " + fileName_ + ": " + why + "; progress starts afresh" +
-                           (regular ? " and the file is kept as " + fileName_ + ".bad" : ""));
+    engine::Log::error("data", "cannot read " + fileName_ + ": " + why +
+                                   "; progress starts afresh" +
+                                   (read ? " and the file is kept as " + fileName_ + ".bad" : ""));
     return false;
 }
 

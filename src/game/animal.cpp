@@ -13,10 +13,8 @@ constexpr int kAnimalZ = 2;
 // The walking frames, looped at kFrameDelay each; null without frames.
 engine::Action* LoopFrames(const CFrameMgr::CharFrames* frames, DIRENTION direction) {
     if (!frames || frames->ForDirection(direction).empty()) return nullptr;
-    engine::Animation* animation = engine::Animation::create(BoardRules::kFrameDelay);
-    for (const auto& frame : frames->ForDirection(direction))
-        animation->addSpriteFrame(frame.get());
-    return engine::RepeatForever::create(engine::Animate::create(animation));
+    return engine::RepeatForever::create(
+        AnimateFrames(frames->ForDirection(direction), BoardRules::kFrameDelay));
 }
 }  // namespace
 

@@ -31,13 +31,7 @@ const char* const kRoadblocks[] = {"stone1.png", "stone2.png", "treestump.png", 
 }  // namespace
 
 GameLayer* GameLayer::create() {
-    GameLayer* layer = new GameLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleased(new GameLayer(), [&](GameLayer* layer) { return layer->init(); });
 }
 
 GameLayer::GameLayer() {
@@ -161,6 +155,8 @@ void GameLayer::ReportGameOver(Reason reason) {
 void GameLayer::Undo() {
     if (IsGameOver() || !tips_.empty() || AnyRabbitRunning() || undoList_.empty()) return;
     dropHint();
+    plan_.clear();
+    planNext_ = 0;
     Rabbit* rabbit = undoList_.back();
     undoList_.pop_back();
     engine::Vec2 position;
@@ -226,6 +222,17 @@ bool GameLayer::TakeSwipe(Rabbit* rabbit, DIRENTION dir) {
             finger_->stopAllActions();
             finger_->setVisible(false);
         }
+    }
+    // The planned swipe, on time or late within the line's tolerance, keeps
+    // the plan: the rest of it moves by the same lateness.
+    if (planNext_ < plan_.size() && plan_[planNext_].rabbit == rabbit &&
+        plan_[planNext_].dir == dir && GetFrames() >= plan_[planNext_].frame &&
+        GetFrames() - plan_[planNext_].frame <= planLate_) {
+        const long late = GetFrames() - plan_[planNext_].frame;
+        for (size_t k = ++planNext_; k < plan_.size(); ++k) plan_[k].frame += late;
+    } else {
+        plan_.clear();
+        planNext_ = 0;
     }
     dropHint();
     rabbit->MoveTo(dir);
@@ -305,13 +312,31 @@ bool GameLayer::RequestHint() {
     return true;
 }
 
-void GameLayer::askHint() {
-    if (IsGameOver()) return;
+// Headless, every frame waits for the work asked before it, so the same
+// script shows the hint on the same frame in every run.
+static bool framesWaitForWork() {
+    return engine::TextureCache::getInstance()->getWaitForLoadsEachFrame();
+}
+
+void GameLayer::PrepareHint() {
     if (!hint_) {
         CIni doc(LevelReader::FileName(mode_));
         hint_.reset(new LevelHint(
             LevelBoard::FromSection(doc.GetSection(LevelReader::SectionName(level_)), GetSize())));
     }
+    hint_->Prepare(static_cast<int>(GetFrames()));
+}
+
+void GameLayer::askHint() {
+    if (IsGameOver()) return;
+    if (planNext_ < plan_.size() && GetFrames() <= plan_[planNext_].frame) {
+        showPlanStep();
+        return;
+    }
+    plan_.clear();
+    planNext_ = 0;
+    if (!hint_) PrepareHint();
+    if (framesWaitForWork()) hint_->WaitIdle();
     LevelSolver::Position from;
     hintCells_.clear();
     for (Rabbit* r : rabbitPtrs_)
@@ -330,28 +355,30 @@ void GameLayer::askHint() {
 }
 
 void GameLayer::takeHintAnswer() {
-    // Headless, every frame waits for the work asked before it, so the same
-    // script shows the hint on the same frame in every run.
-    const bool wait = engine::TextureCache::getInstance()->getWaitForLoadsEachFrame();
     LevelSolver::Solution answer;
-    if (!hint_ || !hint_->Take(&answer, wait)) return;
+    if (!hint_ || !hint_->Take(&answer, framesWaitForWork())) return;
     GameLayerHost* host = GetPlayScene();
     if (!answer.solved || answer.steps.empty()) {
         hintState_ = HintState::NoWin;
         if (host) host->HintAnswered(false);
         return;
     }
-    const LevelSwipe& first = answer.steps.front();
-    const BoardCell cell = hintCells_[static_cast<size_t>(first.rabbit)];
-    hintRabbit_ = nullptr;
-    for (Rabbit* r : rabbitPtrs_)
-        if (r->GetCell() == cell && !isHome(r)) hintRabbit_ = r;
-    hintDir_ = first.dir;
-    hintFrame_ = hintAsked_ + first.waitFrames;
-    if (!hintRabbit_) {
+    plan_.clear();
+    planNext_ = 0;
+    for (size_t k = 0; k < answer.steps.size() && k < answer.startFrames.size(); ++k) {
+        const BoardCell cell = hintCells_[static_cast<size_t>(answer.steps[k].rabbit)];
+        Rabbit* rabbit = nullptr;
+        for (Rabbit* r : rabbitPtrs_)
+            if (r->GetCell() == cell && !isHome(r)) rabbit = r;
+        if (!rabbit) break;
+        plan_.push_back({rabbit, answer.steps[k].dir, hintAsked_ + answer.startFrames[k]});
+    }
+    if (plan_.empty()) {
         hintState_ = HintState::None;
         return;
     }
+    planLate_ = answer.lateFrames;
+    hintFrame_ = plan_.front().frame;
     if (!hint_->Board().wolves.empty() && GetFrames() > hintFrame_) {
         // The answer came after its moment (a slow machine): ask again from
         // now. Without wolves any moment will do.
@@ -359,16 +386,23 @@ void GameLayer::takeHintAnswer() {
         askHint();
         return;
     }
+    showPlanStep();
+    if (host) host->HintAnswered(true);
+}
+
+void GameLayer::showPlanStep() {
+    const PlanStep& step = plan_[planNext_];
+    hintRabbit_ = step.rabbit;
+    hintDir_ = step.dir;
+    hintFrame_ = step.frame;
     if (!hintFinger_) {
         hintFinger_ = engine::Sprite::createWithSpriteFrameName("finger.png");
         if (hintFinger_) addChild(hintFinger_);
     }
     hintState_ = HintState::Shown;
     hintUsed_ = true;
-    hintMoving_ = false;
-    if (hintFinger_) pointFinger(hintFinger_, hintRabbit_, hintDir_, GetFrames() >= hintFrame_);
     hintMoving_ = GetFrames() >= hintFrame_;
-    if (host) host->HintAnswered(true);
+    if (hintFinger_) pointFinger(hintFinger_, hintRabbit_, hintDir_, hintMoving_);
 }
 
 void GameLayer::dropHint() {

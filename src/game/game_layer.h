@@ -108,6 +108,9 @@ public:
     // the question waits until every rabbit rests. Refused (false) while the
     // tutorial runs or the game is over.
     bool RequestHint();
+    // Starts building, off the game-loop thread, what the hint's searches
+    // need (the play scene calls it when the level starts).
+    void PrepareHint();
     HintState GetHintState() const { return hintState_; }
     // The swipe shown: the rabbit, the direction, and the frame from which
     // the finger swipes (the moment to make it).
@@ -177,6 +180,8 @@ private:
     void askHint();
     void takeHintAnswer();
     void dropHint();
+    // Shows the next swipe of the line the last answer planned.
+    void showPlanStep();
     bool isHome(const Rabbit* rabbit) const;
 
     std::vector<engine::RefPtr<Rabbit>> rabbits_;
@@ -214,4 +219,16 @@ private:
     DIRENTION hintDir_ = DIR_LEFT;
     long hintFrame_ = 0;
     engine::Sprite* hintFinger_ = nullptr;
+    // The winning line of the last answer, from the next swipe on: a player
+    // who makes each swipe when its finger starts (or up to planLate_ frames
+    // after) is shown the next at once, without a new search, so the line's
+    // quick follow-ups are never lost to the lead a new question leaves.
+    struct PlanStep {
+        Rabbit* rabbit;
+        DIRENTION dir;
+        long frame;
+    };
+    std::vector<PlanStep> plan_;
+    size_t planNext_ = 0;
+    int planLate_ = 0;  // frames each planned swipe may come late
 };

@@ -20,14 +20,36 @@
 // running search to end.
 class LevelHint {
 public:
+    // How late a player may follow the hint's line, each swipe: the lines
+    // it shows still win then (the level tools' player model).
+    static constexpr int kLateFrames = PlayerModel::kLateFrames;
+    // (position, moment) pairs the search for a late player's line may visit
+    // (about 20 ms) before the hint settles for an on-time line.
+    static constexpr int kTolerantBudget = 100000;
+
+    // The answer to one question, as the worker computes it: a line a late
+    // player still wins, if the search finds one within kTolerantBudget;
+    // else the complete search for any line, which alone may say that no
+    // win is left. The hint's measure (hophome-levels hints) calls this too.
+    static LevelSolver::Solution Answer(const LevelSolver& solver,
+                                        const LevelSolver::Position& from);
+    // Builds what questions up to `frame` need, for both searches.
+    static void PrepareSolver(const LevelSolver& solver, int frame);
+
     explicit LevelHint(LevelBoard board);
     ~LevelHint();
     LevelHint(const LevelHint&) = delete;
     LevelHint& operator=(const LevelHint&) = delete;
 
+    // Builds, on the worker, what questions up to `frame` and a while after
+    // need (the board calls it when the level starts); nothing while the
+    // worker is busy.
+    void Prepare(int frame);
     // Starts a search from the position; false while another one runs.
     bool Ask(const LevelSolver::Position& from);
     bool Busy() const;
+    // Blocks until the worker has nothing to do.
+    void WaitIdle();
     // The answer to the last question, once: false while it is still being
     // searched (or nothing was asked). With wait, blocks until it is found.
     bool Take(LevelSolver::Solution* answer, bool wait);

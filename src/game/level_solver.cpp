@@ -30,16 +30,43 @@ struct Bits {
         return false;
     }
     void clear() { std::fill(w.begin(), w.end(), 0); }
-    // this |= other shifted towards lower indices by s (bit i gets bit i + s).
+    // this = other shifted towards higher indices by s (bit i + s gets bit
+    // i); bits pushed past the end are dropped. Both of one size.
+    void assignShiftedUp(const Bits& o, int s) {
+        const size_t words = w.size();
+        const size_t ws = static_cast<size_t>(s) >> 6;
+        const int bs = s & 63;
+        for (size_t i = words; i-- > 0;) {
+            uint64_t v = 0;
+            if (i >= ws) {
+                v = o.w[i - ws] << bs;
+                if (bs && i >= ws + 1) v |= o.w[i - ws - 1] >> (64 - bs);
+            }
+            w[i] = v;
+        }
+    }
+    // Clears the bits from n on.
+    void clearFrom(int n) {
+        for (size_t i = 0; i < w.size(); ++i) {
+            const int lo = static_cast<int>(i * 64);
+            if (lo >= n)
+                w[i] = 0;
+            else if (n - lo < 64)
+                w[i] &= (uint64_t(1) << (n - lo)) - 1;
+        }
+    }
+    // this |= other shifted towards lower indices by s (bit i gets bit i + s);
+    // other may be longer (its bits past this one's end are dropped).
     void orShiftedDown(const Bits& o, int s) {
         const size_t words = w.size();
+        const size_t owords = o.w.size();
         const size_t ws = static_cast<size_t>(s) >> 6;
         const int bs = s & 63;
         for (size_t i = 0; i < words; ++i) {
             size_t j = i + ws;
-            if (j >= words) break;
+            if (j >= owords) break;
             uint64_t v = o.w[j] >> bs;
-            if (bs && j + 1 < words) v |= o.w[j + 1] << (64 - bs);
+            if (bs && j + 1 < owords) v |= o.w[j + 1] << (64 - bs);
             w[i] |= v;
         }
     }
@@ -283,17 +310,17 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base)
     const int q = LevelTime::kQuantumFrames;
     const int cellQ = LevelTime::RabbitCellFrames() / q;
     const int need = horizon + cellQ * BoardGrid::kMaxSize + lateQ * kMaxSpreadSwipes + 1;
-    if (danger_ && danger_->horizon == horizon && danger_->lateQ == lateQ &&
-        danger_->length >= need + base)
-        return *danger_;
+    // One set per lateness: the hint alternates a late player's search with
+    // an on-time one, and each keeps its own.
+    std::shared_ptr<Danger>& kept = danger_[lateQ];
+    if (kept && kept->horizon == horizon && kept->length >= need + base) return *kept;
     auto dz = std::make_shared<Danger>();
     dz->horizon = horizon;
     dz->lateQ = lateQ;
     // Later questions come from later frames: grow by doubling, so a long
     // game rebuilds the tables a few times, not at every hint.
     int extra = base;
-    if (base > 0 && danger_ && danger_->length > need)
-        extra = std::max(base, 2 * (danger_->length - need));
+    if (base > 0 && kept && kept->length > need) extra = std::max(base, 2 * (kept->length - need));
     dz->length = need + extra;
     const int cells = BoardGrid::kMaxSize * BoardGrid::kMaxSize;
     dz->restQuiet.assign(static_cast<size_t>(cells), true);
@@ -347,8 +374,8 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base)
                 }
             }
         }
-    danger_ = dz;
-    return *danger_;
+    kept = dz;
+    return *kept;
 }
 
 LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames,
@@ -356,6 +383,14 @@ LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateF
     const Exploration& ex = graph().stats;
     if (!ex.solvable) return Solution();
     return solveFrom(boardStart(), horizon, pauseFrames, lateFrames, ex.optimum, true, maxSwipes);
+}
+
+void LevelSolver::Prepare(int frame, int lateFrames) const {
+    graph();
+    if (board_.wolves.empty()) return;
+    const int q = LevelTime::kQuantumFrames;
+    const int lateQ = (std::max(lateFrames, 0) + q - 1) / q;
+    danger(kDefaultHorizon, lateQ, (std::max(frame, 0) + q - 1) / q);
 }
 
 int LevelSolver::SwipesLeftIgnoringWolves(const Position& from) const {
@@ -383,7 +418,7 @@ std::vector<LevelSolver::Position> LevelSolver::LivePositions() const {
 }
 
 LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestFrames,
-                                             int lateFrames, int horizon) const {
+                                             int lateFrames, int horizon, int budget) const {
     Start start;
     if (!keyOf(from, &start.key) || rabbitCount(start.key) == 0) return Solution();
     const int left = SwipesLeftIgnoringWolves(from);
@@ -396,7 +431,10 @@ LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestF
     start.shift = board_.wolves.empty() ? 0 : start.base * q - frame;
     start.earliest = std::max(1, (earliestFrames - start.shift + q - 1) / q);
     start.cells = from.rabbits;
-    return solveFrom(start, horizon, 0, lateFrames, left, false, -1);
+    start.budget = budget;
+    Solution sol = solveFrom(start, horizon, 0, lateFrames, left, false, -1);
+    sol.lateFrames = board_.wolves.empty() ? 0 : std::max(0, lateFrames);
+    return sol;
 }
 
 LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, int pauseFrames,
@@ -410,15 +448,22 @@ LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, in
     // searches instead of one per extra swipe.
     Solution sol;
     int nodes = 0;
-    for (int extra = 0; extra <= kExtraSwipes && cut; extra = fewest ? extra + 1 : extra * 2 + 1) {
+    Start budgeted = start;
+    for (int extra = 0; extra <= kExtraSwipes && cut; extra = fewest ? extra + 1 : extra * 4 + 3) {
         if (maxSwipes >= 0 && lowest + extra > maxSwipes) break;
-        sol = search(horizon, pauseFrames, lowest + extra, lateFrames, start, &cut);
+        if (start.budget > 0) budgeted.budget = std::max(1, start.budget - nodes);
+        sol = search(horizon, pauseFrames, lowest + extra, lateFrames, budgeted, &cut);
         nodes += sol.nodes;
-        if (sol.solved) break;
+        if (sol.solved || sol.cutShort) break;
     }
     // A search the limit never cut saw everything a larger one would.
-    if (!sol.solved && cut && maxSwipes < 0)
-        sol = search(horizon, pauseFrames, 1 << 20, lateFrames, start, &cut);
+    if (!sol.solved && !sol.cutShort && cut && maxSwipes < 0) {
+        if (start.budget > 0) budgeted.budget = std::max(1, start.budget - nodes);
+        const int before = nodes;
+        sol = search(horizon, pauseFrames, 1 << 20, lateFrames, budgeted, &cut);
+        nodes = before + sol.nodes;
+        sol.nodes = 0;
+    }
     sol.nodes += nodes;
     return sol;
 }
@@ -445,7 +490,6 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     // one bit per quantum of the horizon.
     const Danger& dz = danger(horizon, lateQ, from.base);
     const int base = from.base;  // table bit of the search's moment 0
-    const int tableLen = dz.length;
     const std::vector<bool>& restQuiet = dz.restQuiet;
     const std::vector<bool>& stepQuiet = dz.stepQuiet;
 
@@ -453,12 +497,18 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         uint64_t key;
         Bits reached;
         Bits frontier;
-        std::vector<uint32_t>
-            parent;  // per quantum: (from node << 6 | move << 1 | 1), or 1 = waited
-        std::vector<Move> moves;
-        bool expanded = false;
+        // The position's swipes, kept by the solver (a node-based map: the
+        // pointer stays good while it grows).
+        const std::vector<Move>* moves = nullptr;
     };
     std::vector<Node> nodes;
+    // Per node and quantum, how the moment was reached: (from node << 6 |
+    // move << 1), or 1 = waited; 0 not reached. One array for all nodes.
+    std::vector<uint32_t> parents;
+    auto parent = [&](int id, int t) -> uint32_t& {
+        return parents[static_cast<size_t>(id) * static_cast<size_t>(horizon) +
+                       static_cast<size_t>(t)];
+    };
     KeyMap ids;
     auto nodeOf = [&](uint64_t key) {
         auto it = ids.find(key);
@@ -469,8 +519,8 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         n.key = key;
         n.reached = Bits(horizon);
         n.frontier = Bits(horizon);
-        n.parent.assign(static_cast<size_t>(horizon), 0);
         nodes.push_back(std::move(n));
+        parents.resize(parents.size() + static_cast<size_t>(horizon), 0);
         return id;
     };
     auto restSafeAt = [&](uint64_t key, int t) {
@@ -492,7 +542,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                 if (n.reached.get(u + 1) || !restSafeAt(n.key, u)) break;
                 n.reached.set(u + 1);
                 n.frontier.set(u + 1);
-                n.parent[static_cast<size_t>(u + 1)] = 1;
+                parent(id, u + 1) = 1;
                 ++sol.nodes;
             }
         }
@@ -501,7 +551,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     int start = nodeOf(from.key);
     nodes[static_cast<size_t>(start)].reached.set(0);
     nodes[static_cast<size_t>(start)].frontier.set(0);
-    nodes[static_cast<size_t>(start)].parent[0] = 1;
+    parent(start, 0) = 1;
     {
         std::vector<int> fresh{0};
         closeWaits(start, fresh);
@@ -509,31 +559,48 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     // No swipe before the first frame has been shown.
     std::vector<int> active{start};
     int goal = -1, goalTime = -1;
+    // Scratch sets, reused for every move (the search's time went to
+    // allocating them).
+    Bits frontier(horizon), unsafe(horizon), startAt(horizon), arrive(horizon);
     for (int layer = 0; !active.empty() && goal < 0; ++layer) {
+        if (from.budget > 0 && sol.nodes > from.budget) {
+            sol.cutShort = true;
+            return sol;
+        }
         std::vector<int> next;
         std::vector<std::pair<int, std::vector<int>>> arrivals;
         for (int id : active) {
             Node& n = nodes[static_cast<size_t>(id)];
-            Bits frontier = n.frontier;
+            frontier.w = n.frontier.w;
             n.frontier.clear();
             if (rabbitCount(n.key) == 0) continue;
-            if (!n.expanded) {
-                movesOf(n.key, n.moves);
-                n.expanded = true;
+            if (!n.moves) {
+                // A position's swipes are the same in every search: worked
+                // out once per solver.
+                auto known = movesKnown_.find(n.key);
+                if (known == movesKnown_.end()) {
+                    known = movesKnown_.emplace(n.key, std::vector<Move>()).first;
+                    movesOf(n.key, known->second);
+                    for (Move& m : known->second) {
+                        auto left = toWin.find(m.to);
+                        m.toWin = left == toWin.end() ? -1 : left->second;
+                    }
+                }
+                n.moves = &known->second;
             }
             const uint64_t key = n.key;
-            const std::vector<Move> moves = n.moves;  // nodes may grow below
+            const std::vector<Move>& moves = *n.moves;  // not in nodes, which may grow below
             for (size_t mi = 0; mi < moves.size(); ++mi) {
                 const Move& m = moves[mi];
                 if (m.trap) continue;
-                auto left = toWin.find(m.to);
-                if (left == toWin.end()) continue;
-                if (layer + 1 + left->second > limit) {
+                if (m.toWin < 0) continue;  // no win left after it
+                if (layer + 1 + m.toWin > limit) {
                     *cut = true;
                     continue;
                 }
                 const int dur = wolves ? m.steps * cellQ : 0;
-                Bits unsafe(tableLen);
+                // Only the moments of the search matter.
+                unsafe.clear();
                 if (wolves) {
                     // This swipe is the (layer + 1)-th: it starts up to
                     // spread quanta late, every rabbit resting until then.
@@ -552,26 +619,47 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
                         unsafe.orShiftedDown(dz.RestWide(ci, rest), base);
                     }
                 }
+                // The moments of the frontier the swipe may start on, and
+                // where they arrive, a word of them at a time.
+                Bits& opens = startAt;
+                opens.w = frontier.w;
+                for (size_t w = 0; w < opens.w.size(); ++w) {
+                    if (wolves) opens.w[w] &= ~unsafe.w[w];
+                    const int lo = static_cast<int>(w * 64);
+                    if (wolves && lo < from.earliest)
+                        opens.w[w] &= from.earliest - lo >= 64
+                                          ? 0
+                                          : ~((uint64_t(1) << (from.earliest - lo)) - 1);
+                }
+                if (!wolves) {
+                    // One moment is all there is: the first.
+                    for (size_t w = 0; w < opens.w.size(); ++w)
+                        if (opens.w[w]) {
+                            opens.w[w] &= ~opens.w[w] + 1;
+                            for (size_t v = w + 1; v < opens.w.size(); ++v) opens.w[v] = 0;
+                            break;
+                        }
+                }
+                if (!opens.any()) continue;
+                const int to = nodeOf(m.to);
+                Node& dst = nodes[static_cast<size_t>(to)];
+                arrive.assignShiftedUp(opens, dur);
+                arrive.clearFrom(horizon);
                 std::vector<int> fresh;
-                int to = -1;
-                for (int t = 0; t < horizon; ++t) {
-                    if (!frontier.get(t) || (wolves && (t < from.earliest || unsafe.get(t))))
-                        continue;
-                    const int arrive = t + dur;
-                    if (arrive >= horizon) break;
-                    if (to < 0) to = nodeOf(m.to);
-                    Node& dst = nodes[static_cast<size_t>(to)];
-                    if (dst.reached.get(arrive)) continue;
+                for (size_t w = 0; w < arrive.w.size(); ++w) {
                     // Not in its frontier yet: a node later in this layer
                     // must not expand a moment that took one swipe more.
-                    dst.reached.set(arrive);
-                    dst.parent[static_cast<size_t>(arrive)] =
-                        (static_cast<uint32_t>(id) << 6) | (static_cast<uint32_t>(mi) << 1);
-                    ++sol.nodes;
-                    fresh.push_back(arrive);
-                    if (!wolves) break;  // one moment is all there is
+                    for (uint64_t fresh_bits = arrive.w[w] & ~dst.reached.w[w]; fresh_bits;
+                         fresh_bits &= fresh_bits - 1) {
+                        const int at = static_cast<int>(w * 64) + __builtin_ctzll(fresh_bits);
+                        parent(to, at) =
+                            (static_cast<uint32_t>(id) << 6) | (static_cast<uint32_t>(mi) << 1);
+                        ++sol.nodes;
+                        fresh.push_back(at);
+                    }
+                    dst.reached.w[w] |= arrive.w[w];
                 }
-                if (to >= 0 && !fresh.empty()) arrivals.emplace_back(to, std::move(fresh));
+                if (!fresh.empty()) arrivals.emplace_back(to, std::move(fresh));
             }
         }
         for (auto& a : arrivals) {
@@ -600,18 +688,18 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     std::vector<int> startQuanta;
     int id = goal, t = goalTime;
     while (true) {
-        uint32_t p = nodes[static_cast<size_t>(id)].parent[static_cast<size_t>(t)];
+        uint32_t p = parent(id, t);
         if (p == 1) {
             if (t == 0) break;
             --t;
             continue;
         }
-        int from = static_cast<int>(p >> 6);
-        const Move& m = nodes[static_cast<size_t>(from)].moves[(p >> 1) & 31u];
+        const int prev = static_cast<int>(p >> 6);
+        const Move& m = (*nodes[static_cast<size_t>(prev)].moves)[(p >> 1) & 31u];
         t -= wolves ? m.steps * cellQ : 0;
         moves.push_back(m);
         startQuanta.push_back(t);
-        id = from;
+        id = prev;
     }
     std::reverse(moves.begin(), moves.end());
     std::reverse(startQuanta.begin(), startQuanta.end());
@@ -627,6 +715,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         }
     }
     sol.steps = toSwipes(moves, startFrames, from);
+    sol.startFrames = startFrames;
     sol.swipes = static_cast<int>(sol.steps.size());
     sol.solved = true;
     return sol;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,15 @@ public:
         int swipes = -1;
         std::vector<LevelSwipe> steps;  // rabbit indices in board order
         int nodes = 0;                  // (position, moment) pairs visited
+        // The frame each swipe is made on, counted from the level's start
+        // (Solve) or from the position's frame (SolveFrom).
+        std::vector<int> startFrames;
+        // The lateness in frames each swipe of the line may have and still
+        // win (SolveFrom; Solve's lines are as late as it was asked for).
+        int lateFrames = 0;
+        // A budget ended the search before it was done: not solved says
+        // nothing about whether a win is left.
+        bool cutShort = false;
     };
     // A moment of a game in play: the cells of the rabbits still out (any
     // order), which houses are taken (the board's house order; missing
@@ -90,8 +100,14 @@ public:
     // graph and the danger tables are built once per solver (the tables grow
     // when a later frame needs more), so a solver kept for a level answers
     // each position with timed searches only.
+    // With a budget above 0 the search stops (cutShort) after visiting that
+    // many (position, moment) pairs.
     Solution SolveFrom(const Position& from, int earliestFrames, int lateFrames = 0,
-                       int horizonQuanta = kDefaultHorizon) const;
+                       int horizonQuanta = kDefaultHorizon, int budget = 0) const;
+    // Builds now what questions up to frame `frame` need (the wolf-free
+    // graph and danger tables that reach that far), so that SolveFrom spends
+    // its time on the search alone.
+    void Prepare(int frame, int lateFrames = 0) const;
     // Swipes left in the wolf-free graph from a position (-1: no win left
     // even without wolves, or not a position of this level).
     int SwipesLeftIgnoringWolves(const Position& from) const;
@@ -106,6 +122,7 @@ private:
         uint8_t dir;
         uint8_t steps;  // cells run
         bool trap;      // the run ends in a trap (not a move of the graph)
+        int toWin;      // wolf-free swipes left after it (-1: none); set by the search
     };
     // Position keys pack cells into high bits; mix them before bucketing.
     struct KeyHash {
@@ -132,6 +149,7 @@ private:
         int base = 0;
         int shift = 0;
         int earliest = 1;
+        int budget = 0;  // (position, moment) pairs a search may visit; 0: no end
         std::vector<BoardCell> cells;
     };
     // With fewest the limit rises one swipe at a time (the line found has
@@ -161,7 +179,8 @@ private:
     const Danger& danger(int horizon, int lateQ, int base = 0) const;
 
     const LevelBoard& board_;
-    mutable std::shared_ptr<Danger> danger_;  // the last tables built
+    mutable std::map<int, std::shared_ptr<Danger>> danger_;  // the last tables, by lateness
+    mutable std::unordered_map<uint64_t, std::vector<Move>, KeyHash> movesKnown_;
     mutable bool haveGraph_ = false;
     mutable Graph graph_;
 };

@@ -87,6 +87,12 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
     restartButton_ = AddMenuItem("restart", [this](engine::Ref* s) { OnRestart(s); }, {600, 1170});
     hintButton_ = AddMenuItem("hint", [this](engine::Ref* s) { OnHint(s); }, {715, 150});
     CGData::Instance()->SetHintUsed(false);
+    // The tutorial shows its own finger and takes only its swipes: restart
+    // and hint wait for the next game.
+    const bool tutorial = board_ && !board_->GetTips().empty();
+    if (restartButton_) restartButton_->setEnabled(!tutorial);
+    if (hintButton_) hintButton_->setEnabled(!tutorial);
+    if (board_ && !tutorial) board_->PrepareHint();
 
     AddSprite("STAGE", {360, 1170});
     numberLabel(round + 1, {470, 1170});
@@ -120,7 +126,7 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
         legend_ = textLabel(words->ToStr("keys_legend",
                                          "Arrows/WASD slide, Tab/1-9 choose, Z undo, "
                                          "R restart, H hint, Esc back"),
-                            19, {400, 34}, 790);
+                            18, {400, 46}, 780);
         if (board_) board_->ShowRing(true);
     }
     showTip(mode, round);

@@ -21,13 +21,8 @@ constexpr float kTrapRaise = 45.0f;  // board units
 }  // namespace
 
 Rabbit* Rabbit::create(GameLayer* layer, const engine::Vec2& position, DIRENTION direction) {
-    Rabbit* rabbit = new Rabbit(layer, direction);
-    if (!rabbit->initRabbit(position)) {
-        delete rabbit;
-        return nullptr;
-    }
-    rabbit->autorelease();
-    return rabbit;
+    return engine::autoreleased(new Rabbit(layer, direction),
+                                [&](Rabbit* rabbit) { return rabbit->initRabbit(position); });
 }
 
 Rabbit::Rabbit(GameLayer* layer, DIRENTION direction) : Animal(layer, "rabbit", direction) {}
@@ -118,8 +113,8 @@ void Rabbit::update(float) {
 
 void Rabbit::goHome() {
     CAudio::Instance()->success();
-    const FRAMES* home = CFrameMgr::Instance()->GetFrames("rabbit_home");
-    if (home && !home->empty()) setSpriteFrame(home->front().get());
+    const FRAMES& home = *CFrameMgr::Instance()->GetFrames("rabbit_home");
+    if (!home.empty()) setSpriteFrame(home.front().get());
     layer_->AddHomeCount(1);
     bool won = layer_->GetHomeCount() == static_cast<int>(layer_->GetRabbits().size());
     GameLayer* layer = layer_;
@@ -139,16 +134,12 @@ void Rabbit::goHome() {
 void Rabbit::fallIntoTrap(const engine::Vec2&) {
     CAudio::Instance()->falling();
     if (layer_->EndGame(REASON_TRAP)) setCurRecord(false);
-    const FRAMES* trap = CFrameMgr::Instance()->GetFrames("trapH");
+    const FRAMES& trap = *CFrameMgr::Instance()->GetFrames("trapH");
     GameLayer* layer = layer_;
-    engine::Animation* animation = engine::Animation::create(kTrapFrame);
-    if (trap && !trap->empty()) {
-        setSpriteFrame(trap->front().get());
-        for (const auto& f : *trap) animation->addSpriteFrame(f.get());
-    }
+    if (!trap.empty()) setSpriteFrame(trap.front().get());
     setPositionY(getPositionY() + kTrapRaise);
     runAction(engine::Sequence::create(
-        engine::Animate::create(animation),
+        AnimateFrames(trap, kTrapFrame),
         engine::CallFunc::create([layer] { layer->ReportGameOver(REASON_TRAP); })));
 }
 
@@ -157,20 +148,17 @@ void Rabbit::catchByWolf() {
     if (layer_->EndGame(REASON_WOLF)) setCurRecord(false);
     GameLayer* layer = layer_;
     auto done = engine::CallFunc::create([layer] { layer->ReportGameOver(REASON_WOLF); });
-    const FRAMES* beat = CFrameMgr::Instance()->GetFrames("beat");
-    engine::Sprite* sprite = (beat && !beat->empty())
-                                 ? engine::Sprite::createWithSpriteFrame(beat->front().get())
-                                 : nullptr;
+    const FRAMES& beat = *CFrameMgr::Instance()->GetFrames("beat");
+    engine::Sprite* sprite =
+        beat.empty() ? nullptr : engine::Sprite::createWithSpriteFrame(beat.front().get());
     if (!sprite) {
         // Without its picture the catch still ends the game.
         layer_->runAction(done);
         return;
     }
-    engine::Animation* animation = engine::Animation::create(kBeatFrame);
-    for (const auto& f : *beat) animation->addSpriteFrame(f.get());
     sprite->setPosition(getPosition());
     layer_->addChild(sprite, kBeatZ);
-    sprite->runAction(engine::Sequence::create(engine::Animate::create(animation), done));
+    sprite->runAction(engine::Sequence::create(AnimateFrames(beat, kBeatFrame), done));
 }
 
 void Rabbit::setCurRecord(bool success) {

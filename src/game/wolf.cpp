@@ -4,13 +4,8 @@
 
 Wolf* Wolf::create(GameLayer* layer, DIRENTION direction, const engine::Vec2& position,
                    float factor) {
-    Wolf* wolf = new Wolf(layer, direction, factor);
-    if (!wolf->initWolf(position)) {
-        delete wolf;
-        return nullptr;
-    }
-    wolf->autorelease();
-    return wolf;
+    return engine::autoreleased(new Wolf(layer, direction, factor),
+                                [&](Wolf* wolf) { return wolf->initWolf(position); });
 }
 
 Wolf::Wolf(GameLayer* layer, DIRENTION direction, float factor)

@@ -186,8 +186,8 @@ void DesktopHost::OnHostCommand(const std::string& message, const std::string& t
         if (command == "exit") exitRequested_ = true;
         if (command == "review") messages_.emplace_back(2, 0);
     } else if (title == "@download@") {
-        // The payload is address "," path; the desktop has no showcase source
-        // yet, so every download is reported as not done.
+        // The payload is address "," path. Answered after the frame: from the
+        // showcase folder when one is configured, else as not done.
         downloads_.push_back(message.substr(0, message.find(',')));
     }
 }

@@ -18,7 +18,9 @@
 #include "engine/core/view.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event_listener.h"
+#include "engine/platform/egl_surface.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/gles_backend.h"
 #include "engine/platform/headless_driver.h"
 #include "engine/platform/offscreen_backend.h"
 #include "engine/platform/script_runner.h"
@@ -31,10 +33,14 @@
 namespace {
 
 const char kUsage[] =
-    "usage: hophome [--window WxH] [--no-vsync] [--frames N] [--level MODE:LEVEL]\n"
+    "usage: hophome [--window WxH] [--no-vsync] [--frames N] [--level MODE:LEVEL] [--renderer R]\n"
     "       hophome --headless [--script FILE] [--window WxH] [--frames N] [--level MODE:LEVEL]\n"
+    "               [--renderer R]\n"
     "       hophome --demo [--headless ...]   the engine's demo scene instead of the game\n"
-    "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n";
+    "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n"
+    "  --renderer R         sdl (SDL's renderer, the default) or gles2 (the phone's: OpenGL\n"
+    "                       ES 2 in the window, or in an offscreen EGL surface headless)\n"
+    "  --resources DIR      read the game's resources from DIR instead of the built tree\n";
 
 struct Options {
     bool headless = false;
@@ -44,6 +50,8 @@ struct Options {
     bool vsync = true;
     bool demo = false;
     bool level = false;
+    bool gles2 = false;
+    std::string resources;  // --resources DIR: the resource tree instead of the built one
     LevelLaunch launch;
     DesktopHostOptions host;
 };
@@ -110,6 +118,10 @@ int parse(int argc, char** argv, Options* o) {
                 return 2;
             }
             o->level = true;
+        } else if (a == "--resources") {
+            const char* v = value("a folder");
+            if (!v) return 2;
+            o->resources = v;
         } else if (a == "--headless") {
             o->headless = true;
         } else if (a == "--script") {
@@ -132,6 +144,15 @@ int parse(int argc, char** argv, Options* o) {
                              kUsage);
                 return 2;
             }
+        } else if (a == "--renderer") {
+            const char* v = value("sdl or gles2");
+            if (!v) return 2;
+            if (std::strcmp(v, "sdl") != 0 && std::strcmp(v, "gles2") != 0) {
+                std::fprintf(stderr, "hophome: unknown renderer '%s' (sdl or gles2)\n%s", v,
+                             kUsage);
+                return 2;
+            }
+            o->gles2 = std::strcmp(v, "gles2") == 0;
         } else if (a == "--no-vsync") {
             o->vsync = false;
         } else {
@@ -147,11 +168,13 @@ int parse(int argc, char** argv, Options* o) {
     return 0;
 }
 
-void setUpFiles() {
+void setUpFiles(const Options& o) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({});
+    if (!o.resources.empty()) files->addSearchPath(o.resources);
 #ifdef HOPHOME_RESOURCES_PATH
-    files->addSearchPath(HOPHOME_RESOURCES_PATH);
+    else
+        files->addSearchPath(HOPHOME_RESOURCES_PATH);
 #endif
 #ifdef HOPHOME_DEMO_PATH
     files->addSearchPath(HOPHOME_DEMO_PATH);
@@ -185,7 +208,21 @@ int runHeadless(const Options& o) {
         std::unique_ptr<engine::AudioBackend>(new engine::RecordingAudioBackend()));
     const engine::Size size(o.width > 0 ? static_cast<float>(o.width) : 800.0f,
                             o.height > 0 ? static_cast<float>(o.height) : 1280.0f);
-    engine::OffscreenBackend backend(size);
+    // The phone's renderer draws into an offscreen EGL surface; SDL's into a
+    // software surface.
+    engine::EglSurface egl;
+    std::unique_ptr<engine::Backend> owned;
+    if (o.gles2) {
+        std::string error;
+        if (!egl.open(static_cast<int>(size.width), static_cast<int>(size.height), &error)) {
+            std::fprintf(stderr, "hophome: no offscreen OpenGL ES 2 surface: %s\n", error.c_str());
+            return 1;
+        }
+        owned.reset(new engine::GlesBackend(size, true));
+    } else {
+        owned.reset(new engine::OffscreenBackend(size));
+    }
+    engine::Backend& backend = *owned;
     if (!backend.open()) {
         std::fprintf(stderr, "hophome: cannot open the offscreen surface\n");
         return 1;
@@ -218,6 +255,7 @@ int runWindow(const Options& o) {
     engine::WindowBackend::Options wo;
     wo.windowSize = engine::Size(static_cast<float>(o.width), static_cast<float>(o.height));
     wo.vsync = o.vsync;
+    wo.gles2 = o.gles2;
     engine::WindowBackend backend(wo);
     if (!backend.open()) {
         std::fprintf(stderr, "hophome: cannot open a window\n");
@@ -268,6 +306,6 @@ int hophome_desktop_main(int argc, char** argv) {
     const int bad = parse(argc, argv, &o);
     if (bad < 0) return 0;
     if (bad > 0) return bad;
-    setUpFiles();
+    setUpFiles(o);
     return o.headless ? runHeadless(o) : runWindow(o);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/platform/message_box.h"
 
 CDownloadMgr* CDownloadMgr::Instance() {
@@ -27,7 +28,10 @@ void CDownloadMgr::OnProgress(const std::string& url, int progress) {
 }
 
 void CDownloadMgr::OnComplete(const std::string& url, bool flag) {
-    Forget(url);
+    if (!Forget(url))
+        engine::Log::warning("res", "a download report for " + url + ", which was not asked for");
+    else if (!flag)
+        engine::Log::warning("res", "the download of " + url + " did not arrive");
     const int state = flag ? 0 : 1;
     for (DownloadCallback* listener : ListenersOf(url)) listener->OnDownloadComplete(url, state);
 }

@@ -8,13 +8,9 @@
 CFeaturedItem* CFeaturedItem::Create(const Callback& callback, engine::Sprite* sprite,
                                      const std::string& name, const std::string& info,
                                      const std::string& font) {
-    auto* item = new CFeaturedItem();
-    if (!item->Build(callback, sprite, name, info, font)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::autoreleased(new CFeaturedItem(), [&](CFeaturedItem* item) {
+        return item->Build(callback, sprite, name, info, font);
+    });
 }
 
 bool CFeaturedItem::Build(const Callback& callback, engine::Sprite* sprite, const std::string& name,

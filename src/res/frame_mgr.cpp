@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/action/animate.h"
+#include "engine/action/composite_actions.h"
+#include "engine/nodes/sprite.h"
 #include "engine/render/sprite_frame_cache.h"
 
 // The manager's invariants hold in every build, release included: a broken
@@ -91,4 +94,17 @@ FRAMES* CFrameMgr::GetFrames(const std::string& name) {
 
 void CFrameMgr::ClearUnused() {
     engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+}
+
+engine::Animate* AnimateFrames(const FRAMES& frames, float delay) {
+    engine::Animation* animation = engine::Animation::create(delay);
+    for (const auto& frame : frames) animation->addSpriteFrame(frame.get());
+    return engine::Animate::create(animation);
+}
+
+engine::Sprite* CreateLoopingSprite(const FRAMES& frames, float delay) {
+    if (frames.empty()) return nullptr;
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frames.front().get());
+    if (sprite) sprite->runAction(engine::RepeatForever::create(AnimateFrames(frames, delay)));
+    return sprite;
 }

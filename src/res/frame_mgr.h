@@ -9,6 +9,11 @@
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
 
+namespace engine {
+class Animate;
+class Sprite;
+}  // namespace engine
+
 // Frames in play order; each holds a reference while it is in the list.
 using FRAMES = std::vector<engine::RefPtr<engine::SpriteFrame>>;
 
@@ -41,8 +46,10 @@ public:
     // returns the size of frames afterwards.
     int LoadFrame(FRAMES& frames, const std::string& name, const std::string& dir) const;
     // Built on first request; missing directions borrow: right from left, up
-    // and down from right.
+    // and down from right. Never null.
     CharFrames* GetCharFrames(const std::string& name);
+    // The animation or single frame of name, built on first request. Never
+    // null: a name without frames gives an empty list, and keeps it.
     FRAMES* GetFrames(const std::string& name);
     // Removes every frame of the engine's cache that nothing else holds.
     void ClearUnused();
@@ -54,3 +61,10 @@ private:
     std::map<std::string, CharFrames> CharFrames_;
     std::map<std::string, FRAMES> Frames_;
 };
+
+// One run through frames in order, delay seconds each (an empty list takes no
+// time): how the scenes and the animals animate a frame list.
+engine::Animate* AnimateFrames(const FRAMES& frames, float delay);
+// A sprite on the first of frames that runs through them for ever; null when
+// the list is empty.
+engine::Sprite* CreateLoopingSprite(const FRAMES& frames, float delay);

@@ -15,9 +15,7 @@ constexpr engine::Color4B kTitleColour(70, 45, 25, 255);
 CIconWithLabel* CIconWithLabel::Create(ImagePackageInterface* imagePackage, const std::string& icon,
                                        const std::string& name, const std::string& data,
                                        const std::string& font, int width) {
-    auto* node = new CIconWithLabel(imagePackage, icon, name, data, font, width);
-    node->autorelease();
-    return node;
+    return engine::autoreleased(new CIconWithLabel(imagePackage, icon, name, data, font, width));
 }
 
 CIconWithLabel::CIconWithLabel(ImagePackageInterface* imagePackage, const std::string& icon,

@@ -14,7 +14,6 @@ CImage::CImage() {
 
 CImage::~CImage() {
     CGData::Instance()->Leave(this);
-    if (texture_) texture_->release();
 }
 
 bool CImage::Load(CFilePackage* package, const std::string& name, bool rgba) {
@@ -44,14 +43,11 @@ bool CImage::Load(const unsigned char* data, size_t size, bool /*rgba*/) {
 }
 
 engine::Texture2D* CImage::GetTexture() {
-    if (texture_) return texture_;
-    auto* texture = new engine::Texture2D();
-    if (!texture->initWithImage(static_cast<const engine::Image&>(*this))) {
-        texture->release();
-        return nullptr;
-    }
-    texture_ = texture;
-    return texture_;
+    if (!texture_)
+        texture_ = engine::autoreleased(new engine::Texture2D(), [this](engine::Texture2D* t) {
+            return t->initWithImage(static_cast<const engine::Image&>(*this));
+        });
+    return texture_.get();
 }
 
 engine::Sprite* CImage::CreateSprite() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/gdata.h"
+#include "engine/core/ref.h"
 #include "engine/render/image.h"
 
 class CFilePackage;
@@ -48,5 +49,5 @@ public:
     void OnGlRestoreChanged(bool glRestore) override;
 
 private:
-    engine::Texture2D* texture_ = nullptr;
+    engine::RefPtr<engine::Texture2D> texture_;
 };

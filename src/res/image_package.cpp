@@ -36,8 +36,7 @@ CImagePackage::~CImagePackage() {
 }
 
 void CImagePackage::DropTexture() {
-    if (texture_) texture_->release();
-    texture_ = nullptr;
+    texture_.reset();
 }
 
 bool CImagePackage::Add(CFilePackage* package, const std::string& name) {
@@ -87,30 +86,24 @@ bool CImagePackage::AddImage(const std::string& name, const engine::Image* image
 engine::Sprite* CImagePackage::CreateSprite(const std::string& name) {
     auto it = places_.find(name);
     if (it == places_.end()) return nullptr;
-    if (!texture_) {
-        auto* texture = new engine::Texture2D();
-        if (!texture->initWithData(
-                pixels_.data(),
-                alpha_ ? engine::Texture2D::PixelFormat::RGBA8888
-                       : engine::Texture2D::PixelFormat::RGB888,
-                width_, height_,
-                engine::Size(static_cast<float>(width_), static_cast<float>(height_)))) {
-            texture->release();
-            return nullptr;
-        }
-        texture_ = texture;
-    }
+    if (!texture_)
+        texture_ = engine::autoreleased(new engine::Texture2D(),
+                                        [this](engine::Texture2D* t) { return Upload(t); });
+    if (!texture_) return nullptr;
     const ShelfPacker::Place& p = it->second;
     return engine::Sprite::createWithTexture(
-        texture_,
+        texture_.get(),
         engine::Rect(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.width),
                      static_cast<float>(p.height)),
         false);
 }
 
 void CImagePackage::OnGlRestoreChanged(bool /*glRestore*/) {
-    if (!texture_) return;
-    texture_->initWithData(
+    if (texture_) Upload(texture_.get());
+}
+
+bool CImagePackage::Upload(engine::Texture2D* texture) const {
+    return texture->initWithData(
         pixels_.data(),
         alpha_ ? engine::Texture2D::PixelFormat::RGBA8888 : engine::Texture2D::PixelFormat::RGB888,
         width_, height_, engine::Size(static_cast<float>(width_), static_cast<float>(height_)));

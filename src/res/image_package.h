@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/gdata.h"
+#include "engine/core/ref.h"
 #include "res/image_package_interface.h"
 #include "res/shelf_packer.h"
 
@@ -62,10 +63,12 @@ public:
     int GetBytesPerPixel() const { return bytesPerPixel_; }
     // The texture as it stands (null until a sprite was asked for since the
     // last change).
-    engine::Texture2D* GetTexture() const { return texture_; }
+    engine::Texture2D* GetTexture() const { return texture_.get(); }
 
 private:
     void DropTexture();
+    // (Re)loads the atlas pixels into texture.
+    bool Upload(engine::Texture2D* texture) const;
 
     int width_;
     int height_;
@@ -73,6 +76,6 @@ private:
     ShelfPacker shelves_;
     std::vector<unsigned char> pixels_;
     int bytesPerPixel_;
-    engine::Texture2D* texture_ = nullptr;
+    engine::RefPtr<engine::Texture2D> texture_;
     std::map<std::string, ShelfPacker::Place> places_;
 };

@@ -8,9 +8,7 @@ constexpr float kDotY = 56.0f;
 }  // namespace
 
 CPageLabel* CPageLabel::Create(const std::string& frameName, int pageCount) {
-    auto* label = new CPageLabel(frameName, pageCount);
-    label->autorelease();
-    return label;
+    return engine::autoreleased(new CPageLabel(frameName, pageCount));
 }
 
 CPageLabel::CPageLabel(const std::string& frameName, int pageCount) {

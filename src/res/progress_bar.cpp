@@ -3,13 +3,8 @@
 #include "res/frame_mgr.h"
 
 CProgressBar* CProgressBar::Create(const std::string& name, int max) {
-    auto* bar = new CProgressBar(max);
-    if (!bar->initBar(name)) {
-        bar->release();
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return engine::autoreleased(new CProgressBar(max),
+                                [&](CProgressBar* bar) { return bar->initBar(name); });
 }
 
 CProgressBar::CProgressBar(int max) : maximum_(max), scale_(max) {}

@@ -5,9 +5,7 @@
 #include "engine/render/renderer.h"
 
 CRect* CRect::CreateInstance(int width, int height, const engine::Color4B& color, bool fill) {
-    auto* rect = new CRect(width, height, color, fill);
-    rect->autorelease();
-    return rect;
+    return engine::autoreleased(new CRect(width, height, color, fill));
 }
 
 CRect::CRect(int width, int height, const engine::Color4B& color, bool fill)

@@ -12,9 +12,7 @@
 #include "ui/menu_item_frame.h"
 
 CStartItem* CStartItem::Create(const engine::MenuItem::Callback& callback) {
-    auto* item = new CStartItem(callback);
-    item->autorelease();
-    return item;
+    return engine::autoreleased(new CStartItem(callback));
 }
 
 CStartItem::CStartItem(const engine::MenuItem::Callback& callback) {

@@ -116,7 +116,12 @@ int CStartScene::Init(const std::string& dir, int* version) {
     // the first one built rather than stacking a second indicator or tile.
     ClearShowcase();
     CFilePackage package;
-    if (!package.Load(GetFileName(dir, "startitems.pkg"))) return 0;
+    const std::string file = GetFileName(dir, "startitems.pkg");
+    if (file.empty()) {
+        engine::Log::warning("res", "no resource startitems.pkg in the search paths");
+        return 0;
+    }
+    if (!package.Load(file)) return 0;
     CIni document(&package, "zzz.xml");
     if (version) {
         CSection* info = document.GetSection("Info");

@@ -83,3 +83,14 @@ void CAudio::Pause() {
 void CAudio::Resume() {
     engine::AudioEngine::getInstance()->resumeBackgroundMusic();
 }
+
+namespace audio_testing {
+
+void StartNewRun() {
+    CAudio* audio = CAudio::Instance();
+    audio->music_.clear();
+    audio->lastStart_.clear();
+    audio->SetClock(nullptr);
+}
+
+}  // namespace audio_testing

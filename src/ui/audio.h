@@ -5,6 +5,11 @@
 #include <map>
 #include <string>
 
+namespace audio_testing {
+// For tests only: no music remembered, no effect heard yet, the real clock.
+void StartNewRun();
+}  // namespace audio_testing
+
 // CAudio is the single entry point for sound. It plays the looping background
 // music and the short effects through the engine's audio, asks CGOptions at
 // each call whether music or effects are on, remembers the music last asked
@@ -48,6 +53,7 @@ public:
     void SetClock(Clock clock);
 
 private:
+    friend void audio_testing::StartNewRun();
     CAudio();
 
     std::string music_;

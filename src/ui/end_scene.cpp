@@ -212,11 +212,11 @@ void CEndScene::succeed() {
     AddNode(steps, engine::Vec2(445, 465));
 
     AddMenuItem(
-        "exit", [this](engine::Ref* s) { OnMode(s); }, engine::Vec2(220, 285));
+        "exit", [this](engine::Ref* sender) { OnMode(sender); }, engine::Vec2(220, 285));
     AddMenuItem(
-        "next", [this](engine::Ref* s) { OnNext(s); }, engine::Vec2(400, 285));
+        "next", [this](engine::Ref* sender) { OnNext(sender); }, engine::Vec2(400, 285));
     AddMenuItem(
-        "replay_again", [this](engine::Ref* s) { OnReplay(s); }, engine::Vec2(560, 285));
+        "replay_again", [this](engine::Ref* sender) { OnReplay(sender); }, engine::Vec2(560, 285));
 }
 
 void CEndScene::fallIntoTrap() {
@@ -234,15 +234,8 @@ void CEndScene::gameover(const std::string& animation) {
     AddMenuItem(
         "replay_again", [this](engine::Ref* s) { OnReplay(s); }, engine::Vec2(520, 285));
 
-    FRAMES* frames = CFrameMgr::Instance()->GetFrames(animation);
-    if (!frames || frames->empty()) return;
-    engine::Sprite* sprite = AddNode(engine::Sprite::createWithSpriteFrame(frames->front().get()),
-                                     engine::Vec2(400, 625));
-    if (!sprite) return;
-    std::vector<engine::SpriteFrame*> list;
-    for (const auto& f : *frames) list.push_back(f.get());
-    sprite->runAction(engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::create(list, 0.2f))));
+    AddNode(CreateLoopingSprite(*CFrameMgr::Instance()->GetFrames(animation), 0.2f),
+            engine::Vec2(400, 625));
 }
 
 void CEndScene::OnClose() {

@@ -31,16 +31,15 @@ CKeyMgr* CKeyMgr::Instance() {
 
 CKeyMgr::CKeyMgr() {
     keyboardListener_ = engine::EventListenerKeyboard::create();
-    keyboardListener_->retain();
     keyboardListener_->onKeyReleased = [this](engine::EventKeyboard::KeyCode code,
                                               engine::Event* event) { onKeyReleased(code, event); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
-        keyboardListener_, 1);
+        keyboardListener_.get(), 1);
 }
 
 CKeyMgr::~CKeyMgr() {
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener_);
-    keyboardListener_->release();
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(
+        keyboardListener_.get());
 }
 
 void CKeyMgr::Join(KeyCallback* callback) {

@@ -4,6 +4,7 @@
 #include <list>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/event/event_keyboard.h"
 
 namespace engine {
@@ -71,7 +72,7 @@ private:
     std::vector<KeyCallback*> destroyed_;
 
     std::list<KeyCallback*> listeners_;
-    engine::EventListenerKeyboard* keyboardListener_ = nullptr;
+    engine::RefPtr<engine::EventListenerKeyboard> keyboardListener_;
     bool dispatching_ = false;
     std::list<JorLParam> pending_;
 };

@@ -41,16 +41,12 @@ void CLabel::initLabel(const std::string& text) {
 
 CLabel* CLabel::Create(int value, const std::string& charMap, int cellWidth, int cellHeight,
                        unsigned char firstChar) {
-    CLabel* label = new CLabel(value, charMap, cellWidth, cellHeight, firstChar);
-    label->autorelease();
-    return label;
+    return engine::autoreleased(new CLabel(value, charMap, cellWidth, cellHeight, firstChar));
 }
 
 CLabel* CLabel::Create(const std::string& text, const std::string& charMap, int cellWidth,
                        int cellHeight, unsigned char firstChar) {
-    CLabel* label = new CLabel(text, charMap, cellWidth, cellHeight, firstChar);
-    label->autorelease();
-    return label;
+    return engine::autoreleased(new CLabel(text, charMap, cellWidth, cellHeight, firstChar));
 }
 
 CLabel* CLabel::Create(int value) {

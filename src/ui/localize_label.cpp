@@ -15,16 +15,15 @@ CLocalizeLabel* CLocalizeLabel::createWithTTF(float fontY, float fontScale,
                                               const engine::TTFConfig& fontConfig,
                                               const std::string& text,
                                               engine::TextHAlignment alignment, int maxLineWidth) {
-    CLocalizeLabel* label = new CLocalizeLabel(alignment, fontY, fontScale);
-    if (engine::FileUtils::getInstance()->isFileExist(fontConfig.fontFilePath) &&
-        label->setTTFConfig(fontConfig)) {
-        label->setMaxLineWidth(static_cast<float>(maxLineWidth));
-        label->setString(text);
-        label->autorelease();
-        return label;
-    }
-    label->release();
-    return nullptr;
+    return engine::autoreleased(
+        new CLocalizeLabel(alignment, fontY, fontScale), [&](CLocalizeLabel* label) {
+            if (!engine::FileUtils::getInstance()->isFileExist(fontConfig.fontFilePath) ||
+                !label->setTTFConfig(fontConfig))
+                return false;
+            label->setMaxLineWidth(static_cast<float>(maxLineWidth));
+            label->setString(text);
+            return true;
+        });
 }
 
 CLocalizeLabel::CLocalizeLabel(engine::TextHAlignment alignment, float fontY, float fontScale)

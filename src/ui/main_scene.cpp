@@ -32,15 +32,7 @@ CGameData& Progress() {
 
 // A sprite that runs the frame list name for ever, or null without frames.
 engine::Sprite* Animated(const std::string& name, float delay) {
-    FRAMES* frames = CFrameMgr::Instance()->GetFrames(name);
-    if (!frames || frames->empty()) return nullptr;
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frames->front().get());
-    if (!sprite) return nullptr;
-    std::vector<engine::SpriteFrame*> list;
-    for (const auto& f : *frames) list.push_back(f.get());
-    sprite->runAction(engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::create(list, delay))));
-    return sprite;
+    return CreateLoopingSprite(*CFrameMgr::Instance()->GetFrames(name), delay);
 }
 
 engine::FiniteTimeAction* Bounce() {

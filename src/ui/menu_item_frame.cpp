@@ -19,13 +19,8 @@ engine::Sprite* FrameSprite(const std::string& frameName) {
 }  // namespace
 
 CMenuItemFrame* CMenuItemFrame::Create(const std::string& name, const Callback& callback) {
-    CMenuItemFrame* item = new CMenuItemFrame();
-    if (!item->Init(name, callback, 3)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::autoreleased(
+        new CMenuItemFrame(), [&](CMenuItemFrame* item) { return item->Init(name, callback, 3); });
 }
 
 CMenuItemFrame* CMenuItemFrame::Create(const std::string& name, const std::string& text,
@@ -81,12 +76,9 @@ void CMenuItemFrame::AddNode(engine::Node* node, const engine::Vec2& position) {
 }
 
 void CMenuItemFrame::SetAnimation(const std::string& name, float delay) {
-    if (!normalImage_) return;
-    std::vector<engine::SpriteFrame*> frames;
-    for (const auto& f : *CFrameMgr::Instance()->GetFrames(name)) frames.push_back(f.get());
-    if (frames.empty()) return;
-    normalImage_->runAction(engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::create(frames, delay))));
+    const FRAMES& frames = *CFrameMgr::Instance()->GetFrames(name);
+    if (!normalImage_ || frames.empty()) return;
+    normalImage_->runAction(engine::RepeatForever::create(AnimateFrames(frames, delay)));
 }
 
 bool CMenuItemFrame::SetDisplayFile(const std::string& name) {

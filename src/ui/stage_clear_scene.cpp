@@ -39,17 +39,8 @@ StageClearScene::StageClearScene(CSceneCallBack* back)
     }
     AddSprite("Congratulation", engine::Vec2(400, 1000));
 
-    FRAMES* frames = CFrameMgr::Instance()->GetFrames("rab");
-    if (frames && !frames->empty()) {
-        engine::Sprite* rabbit = AddNode(
-            engine::Sprite::createWithSpriteFrame(frames->front().get()), engine::Vec2(400, 670));
-        if (rabbit) {
-            std::vector<engine::SpriteFrame*> list;
-            for (const auto& f : *frames) list.push_back(f.get());
-            rabbit->runAction(engine::RepeatForever::create(
-                engine::Animate::create(engine::Animation::create(list, 0.3f))));
-        }
-    }
+    AddNode(CreateLoopingSprite(*CFrameMgr::Instance()->GetFrames("rab"), 0.3f),
+            engine::Vec2(400, 670));
     SaveData();
 }
 

@@ -5,15 +5,12 @@
 
 CSwitchMenuItem* CSwitchMenuItem::itemFromFrameName(const std::string& name,
                                                     const Callback& callback) {
-    CSwitchMenuItem* item = new CSwitchMenuItem();
-    if (!item->Init(name + "1", callback, 1)) {
-        item->release();
-        return nullptr;
-    }
-    item->baseName_ = name;
-    item->index_ = 0;
-    item->autorelease();
-    return item;
+    return engine::autoreleased(new CSwitchMenuItem(), [&](CSwitchMenuItem* item) {
+        if (!item->Init(name + "1", callback, 1)) return false;
+        item->baseName_ = name;
+        item->index_ = 0;
+        return true;
+    });
 }
 
 void CSwitchMenuItem::Switch(int index, bool lockSelected) {

@@ -26,7 +26,7 @@
 
 namespace {
 
-struct Ends : CSceneCallBack {
+struct Ends final : CSceneCallBack {
     std::vector<std::pair<int, int>> reported;
     void OnSceneEnd(engine::Scene*, SceneCode code, int arg) override {
         reported.emplace_back(static_cast<int>(code), arg);

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "../support/kept_state.h"
 #include "app/ad_ctrl_proxy.h"
 #include "app/analytics.h"
 #include "app/enviroment.h"
@@ -32,6 +34,8 @@ bool IsDir(const std::string& path) {
 }
 
 TEST(CEnviroment, InitNormalisesTheStorageDirectoryAndMakesBothDirectories) {
+    const kept::Environment environment;
+    const kept::SearchPaths keptPaths;
     const std::string base = TempDir("env");
     struct Case {
         std::string dir;
@@ -64,6 +68,8 @@ TEST(CEnviroment, InitNormalisesTheStorageDirectoryAndMakesBothDirectories) {
 }
 
 TEST(CEnviroment, WithoutStorageDirectoryOrPackageThereIsNoStorage) {
+    const kept::Environment environment;
+    const kept::SearchPaths keptPaths;
     // Neither text: the private directory is unknown, not "/" (which would
     // put the save file at "/save.dat").
     CEnviroment::Instance()->Init("", "", "u", "", "en");
@@ -80,6 +86,8 @@ TEST(CEnviroment, WithoutStorageDirectoryOrPackageThereIsNoStorage) {
 }
 
 TEST(CEnviroment, SetScreenSizeCorrectsOnlyTheStretchedAxis) {
+    const kept::Environment environment;
+    const kept::SearchPaths keptPaths;
     struct Case {
         int w, h;
         bool xAxis;  // which factor the ratio recomputes
@@ -109,6 +117,8 @@ TEST(CEnviroment, SetScreenSizeCorrectsOnlyTheStretchedAxis) {
 }
 
 TEST(CEnviroment, WindowWithoutAreaKeepsTheFactors) {
+    const kept::Environment environment;
+    const kept::SearchPaths keptPaths;
     CEnviroment* env = CEnviroment::Instance();
     env->SetScreenSize(720, 1280);
     const float x = env->GetScaleX();
@@ -120,6 +130,7 @@ TEST(CEnviroment, WindowWithoutAreaKeepsTheFactors) {
 }
 
 TEST(NativeSetEnviroment, AnyMissingTextLeavesTheEnvironmentAsItWas) {
+    const kept::Environment environment;
     const std::string base = TempDir("native");
     NativeSetEnviroment(base.c_str(), "org.a", "u1", "fr");
     const char* full[4] = {"/elsewhere", "org.b", "u2", "it"};
@@ -136,6 +147,8 @@ TEST(NativeSetEnviroment, AnyMissingTextLeavesTheEnvironmentAsItWas) {
 }
 
 TEST(BuildHostQuery, NamesPackageScaleOsAndType) {
+    const kept::Environment environment;
+    const kept::SearchPaths keptPaths;
     CEnviroment::Instance()->Init("", "com.x.y", "u", "com.x.y", "en");
     CEnviroment::Instance()->SetScreenSize(720, 1280);
     EXPECT_EQ(BuildHostQuery(), "app=com.x.y&scale=2&os=android&type=puzzle");
@@ -165,7 +178,7 @@ TEST(HostSenders, AdvertsAndAnalyticsTravelUnderTheirTags) {
     EXPECT_EQ(host.calls, expected);
 }
 
-struct Listener : CMessageNotify {
+struct Listener final : CMessageNotify {
     bool handles;
     std::vector<int> heard;
     CMessageNotify* leaveOnCall = nullptr;
@@ -181,6 +194,10 @@ TEST(CMessageMgr, DeliversByIdInAddressOrderUntilHandled) {
     // Listeners in one array so that their address order is their index order.
     Listener l[3] = {Listener(false), Listener(true), Listener(false)};
     CMessageMgr* mgr = CMessageMgr::Instance();
+    // Only these listeners: one joined elsewhere in the process (the scene
+    // manager takes message 2) is out for the test and back afterwards.
+    const std::map<CMessageNotify*, int> others = mgr->Listeners();
+    for (const auto& other : others) mgr->Leave(other.first);
     mgr->Join(&l[0], 0);  // hears everything
     mgr->Join(&l[1], 2);
     mgr->Join(&l[1], 5);  // keeps id 2
@@ -204,6 +221,7 @@ TEST(CMessageMgr, DeliversByIdInAddressOrderUntilHandled) {
     NativeOnMessage(2, 0, "after");  // no listener: dropped
     NativeOnMessage(2, 0, nullptr);
     EXPECT_EQ(l[1].heard.size(), 1u);
+    for (const auto& other : others) mgr->Join(other.first, other.second);
 }
 
 }  // namespace

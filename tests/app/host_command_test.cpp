@@ -41,8 +41,19 @@ TEST(SendHostCommand, FramesParamWithSeparatorBytesAndBareNameWithout) {
 }
 
 TEST(SendHostCommand, WithoutSinkIsDropped) {
-    engine::setMessageBoxSink(nullptr);
-    SendHostCommand("exit", "");  // must not crash
+    std::vector<std::pair<std::string, std::string>> earlier;
+    {
+        Sent first;
+        SendHostCommand("review", "");
+        earlier = first.calls;
+    }  // the sink is removed here
+    SendHostCommand("exit", "");
+    // Dropped: neither the removed sink nor the next one hears it later.
+    Sent next;
+    SendHostCommand("show_leaderboard", "");
+    EXPECT_EQ(earlier, (std::vector<std::pair<std::string, std::string>>{{"review", "@cmd@"}}));
+    EXPECT_EQ(next.calls,
+              (std::vector<std::pair<std::string, std::string>>{{"show_leaderboard", "@cmd@"}}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/kept_state.h"
 #include "../ui/cpt_file.h"
 #include "app/enviroment.h"
 #include "app/game_app.h"
@@ -24,6 +25,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
+#include "engine/platform/file_utils.h"
 #include "game/play_scene.h"
 #include "host_recorder.h"
 #include "res/download_mgr.h"
@@ -46,19 +48,43 @@ bool IsDir(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A process launches once: the environment, the clock and a silent device
-// are set up before the scene manager exists.
-class SceneFlow : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// A process launches once, whichever test comes first: the environment, the
+// clock and a silent device are set up before the scene manager exists.
+CSceneMgr* LaunchedManager() {
+    static CSceneMgr* mgr = [] {
         Crypt::InstallResourceCipher();
         engine::AudioEngine::getInstance()->setBackend(
             std::make_unique<engine::RecordingAudioBackend>());
         NativeSetEnviroment(Storage().c_str(), "org.hophome.scenes", "u", "en");
         CEnviroment::Instance()->SetScreenSize(800, 1280);  // as the launch does first
         CSceneMgr::SetClock(FakeTime);
-    }
+        return CSceneMgr::Instance();
+    }();
+    return mgr;
+}
+
+// First in a fixture: the launch happens before the fixture takes its copy of
+// the state it puts back.
+struct Launched {
+    Launched() { LaunchedManager(); }
+};
+
+class SceneFlow : public testing::Test {
+protected:
     int32_t PlayTime() const { return CGStorageData::Instance()->Statistics_.PlayTime_; }
+    const Launched launched_;
+    const kept::SearchPaths paths_;
+    const kept::Environment environment_;
+};
+
+// The start-up tasks run again by a test, on its own storage: what they
+// change of the launched game is put back afterwards.
+class StartupTasks : public testing::Test {
+protected:
+    const Launched launched_;
+    const kept::SearchPaths paths_;
+    const kept::Environment environment_;
+    const kept::Progress progress_;
 };
 
 TEST_F(SceneFlow, EveryCodeReportsItsPageAdvertsAndAction) {
@@ -182,6 +208,9 @@ TEST_F(SceneFlow, MessageTwoIsConsumedAndParamOneStopsTheReviews) {
 }
 
 TEST_F(SceneFlow, LaunchConfiguresTheViewAndStartsTheManager) {
+    // The start screen needs its shipped sheet (without it an error screen
+    // stands in, which asks for nothing).
+    engine::FileUtils::getInstance()->addSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources");
     engine::Director* director = engine::Director::getInstance();
     engine::RefPtr<engine::View> earlier(director->getView());
     // Without a view the launch makes its own at the default frame size; a
@@ -218,8 +247,10 @@ TEST_F(SceneFlow, LaunchConfiguresTheViewAndStartsTheManager) {
         ASSERT_NE(page, host.calls.end());
         auto download = std::find_if(page, host.calls.end(),
                                      [](const auto& call) { return call.first == "@download@"; });
+        std::string sent;
+        for (const auto& call : host.calls) sent += "\n  " + call.first + " " + call.second;
         EXPECT_TRUE(download != host.calls.end())
-            << "the start screen's showcase request must follow its page";
+            << "the start screen's showcase request must follow its page:" << sent;
     }
     director->setView(earlier.get());
     director->drawScene(1.0f / 60);
@@ -253,7 +284,7 @@ TEST_F(SceneFlow, StartupMadeTheDirectoriesAndAskedForTheShowcase) {
 }
 
 // The tasks themselves, run again here with prepared storage.
-TEST(StartupTasks, FirstRunThenLoadedAndTheShowcaseVersion) {
+TEST_F(StartupTasks, FirstRunThenLoadedAndTheShowcaseVersion) {
     const std::string base = testing::TempDir() + "hophome_startup_" + std::to_string(::getpid());
     Crypt::InstallResourceCipher();
     NativeSetEnviroment(base.c_str(), "org.start", "u", "en");
@@ -289,10 +320,7 @@ TEST(StartupTasks, FirstRunThenLoadedAndTheShowcaseVersion) {
 
 // No environment (the host's texts failed to convert, or it never called):
 // the game starts and plays, but writes nothing and asks for no download.
-TEST(StartupTasks, WithoutStorageTheGamePlaysInMemoryOnly) {
-    const CEnviroment before = *CEnviroment::Instance();
-    const std::string saveName = CGStorageData::Instance()->GetFileName();
-    const CGameData progress = CGStorageData::Instance()->GameData_;
+TEST_F(StartupTasks, WithoutStorageTheGamePlaysInMemoryOnly) {
     struct stat rootSave {};
     const bool hadRootSave = ::stat("/save.dat", &rootSave) == 0;
     const bool hadRootMore = IsDir("/More");
@@ -327,9 +355,6 @@ TEST(StartupTasks, WithoutStorageTheGamePlaysInMemoryOnly) {
     }
 
     engine::Director::getInstance()->endAllScenes();
-    *CEnviroment::Instance() = before;
-    CGStorageData::Instance()->SetFileName(saveName.c_str());
-    CGStorageData::Instance()->GameData_ = progress;
 }
 
 }  // namespace

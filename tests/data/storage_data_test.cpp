@@ -414,7 +414,7 @@ TEST_F(SaveFile, FifoDeviceAndHugeSavesAreBoundedReads) {
         EXPECT_EQ(store()->Load(), c.loads);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
-    EXPECT_EQ(log.count({"refused " + path_, "not a regular file"}), 2u) << log.joined();
+    EXPECT_EQ(log.count({"cannot read " + path_ + ": not a regular file"}), 2u) << log.joined();
 }
 
 // The temporaries a killed save left behind go at start-up; those of a

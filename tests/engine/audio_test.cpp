@@ -1,12 +1,14 @@
 // The audio engine over the recording backend and over the real mixer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/mixer_audio_backend.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/platform/file_utils.h"
+#include "log_capture.h"
 
 using namespace engine;
 
@@ -88,3 +90,24 @@ TEST_F(AudioTest, MixerPlaysMp3EffectsAndMusicOnTheDummyDriver) {
 }
 
 }  // namespace
+
+TEST_F(AudioTest, WithoutAnAudioDeviceTheGamePlaysOnSilentlyAndSaysSo) {
+    // A driver that does not exist stands for a machine (or a phone host)
+    // with no audio device SDL can open.
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setBackend(nullptr);
+    enginetest::LogCapture log;
+    audio->playEffect("tone.mp3");
+    auto* recording = dynamic_cast<RecordingAudioBackend*>(audio->getBackend());
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(recording, nullptr);
+    ASSERT_FALSE(recording->calls().empty());
+    EXPECT_EQ(recording->calls()[0].op, "playEffect");
+    EXPECT_EQ(log.count({"warning: audio: no audio device", "silent recording backend"}), 1u);
+}

@@ -80,13 +80,22 @@ TEST_F(BoundedReads, OnlyRegularFilesWithinTheLimitAreReadWhole) {
     // A file's head is read without the rest, also from a huge one.
     write("small", "abcdef");
     EXPECT_EQ(FileUtils::getInstance()->getDataFromFile("small").size(), 6u);
-    EXPECT_EQ(FileUtils::getInstance()->getFileHead("small", 4),
-              (std::vector<unsigned char>{'a', 'b', 'c', 'd'}));
-    EXPECT_EQ(FileUtils::getInstance()->getFileHead(path("huge"), 8).size(), 8u);
-    // A missing file is no refusal: info only, quiet by default.
+    std::vector<unsigned char> head;
+    std::string why;
+    EXPECT_TRUE(FileUtils::readFile(path("small"), 4, false, &head, &why));
+    EXPECT_EQ(head, (std::vector<unsigned char>{'a', 'b', 'c', 'd'}));
+    EXPECT_FALSE(FileUtils::readFile(path("small"), 4, true, &head, &why));
+    EXPECT_EQ(why, "larger than 4 bytes (6)");
+    EXPECT_TRUE(FileUtils::readFile(path("huge"), 8, false, &head, &why));
+    EXPECT_EQ(head.size(), 8u);
+    // A missing stored file (absolute) is no refusal: info only, quiet by
+    // default. A missing resource (searched for) is a warning.
     const size_t lines = log.lines().size();
-    EXPECT_TRUE(FileUtils::getInstance()->getDataFromFile("absent").empty());
+    EXPECT_TRUE(FileUtils::getInstance()->getDataFromFile(path("absent")).empty());
     EXPECT_EQ(log.lines().size(), lines);
+    EXPECT_TRUE(FileUtils::getInstance()->getDataFromFile("absent").empty());
+    EXPECT_EQ(log.count({"warning: files: no resource absent in the search paths"}), 1u)
+        << log.joined();
 }
 
 // The smallest PNG that declares w x h: the header chunk and an end. Its

@@ -39,6 +39,14 @@ TEST(Log, AMessageFromOutsideStaysOneLine) {
     EXPECT_EQ(capture.lines()[0], "hophome: error: res: refused \"a?hophome: error: forged?[2J\"");
 }
 
+TEST(Log, AnEndlessMessageIsCut) {
+    enginetest::LogCapture capture;
+    Log::warning("res", "refused " + std::string(100000, 'N'));
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0],
+              "hophome: warning: res: refused " + std::string(992, 'N') + "...");
+}
+
 TEST(Log, TheDefaultSinkIsStderr) {
     testing::internal::CaptureStderr();
     Log::error("data", "cannot read save.dat: not a regular file");

@@ -52,4 +52,21 @@ TEST(AutoreleasePoolTest, DrainReleasesWhatDestructorsAddAndASecondDrainNothing)
     EXPECT_EQ(log.back(), "kept");
 }
 
+// A factory's object: in the pool when its set-up succeeds, destroyed at once
+// (never handed out) when it fails.
+TEST(AutoreleasedTest, HandsOutOnlyWhatSetUpAndPoolsIt) {
+    AutoreleasePool* pool = AutoreleasePool::getInstance();
+    pool->clear();
+    std::vector<std::string> log;
+    for (const bool ok : {true, false}) {
+        Tracked* made =
+            autoreleased(new Tracked(ok ? "made" : "failed", &log), [ok](Tracked*) { return ok; });
+        EXPECT_EQ(made != nullptr, ok);
+        EXPECT_EQ(pool->size(), ok ? 1u : 0u);
+        EXPECT_EQ(log, ok ? std::vector<std::string>{} : std::vector<std::string>{"failed"});
+        pool->clear();
+        log.clear();
+    }
+}
+
 }  // namespace

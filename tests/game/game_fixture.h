@@ -38,7 +38,7 @@ void EndScenes();
 }  // namespace GameFixture
 
 // Stands in for the scene manager: records every end a scene reports.
-struct SceneEnds : CSceneCallBack {
+struct SceneEnds final : CSceneCallBack {
     struct End {
         int code, arg;
         bool operator==(const End& o) const { return code == o.code && arg == o.arg; }

@@ -161,7 +161,7 @@ TEST_F(JniEntryPoints, NullOrFailedStringLeavesEnvironmentAndReleasesTheOthers) 
     ::rmdir(base.c_str());
 }
 
-struct Heard : CMessageNotify, DownloadCallback {
+struct Heard final : CMessageNotify, DownloadCallback {
     std::vector<std::string> log;
     bool OnMessageZ(int id, int param, const std::string& text) override {
         log.push_back("message " + std::to_string(id) + " " + std::to_string(param) + " " + text);

@@ -26,7 +26,7 @@ const std::string kLevels = std::string(HOPHOME_SOURCE_DIR) + "/assets/levels";
 const std::string kResources = std::string(HOPHOME_BINARY_DIR) + "/Resources/";
 constexpr float kSwipeUnits = 100.0f;  // board units, well over the threshold
 
-struct Ends : CSceneCallBack {
+struct Ends final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode c, int a) override {
         if (code < 0) {
             code = static_cast<int>(c);

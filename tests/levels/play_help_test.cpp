@@ -2,6 +2,7 @@
 // levels with the built resources (art, font, texts), headless at 1/60 s.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/enviroment.h"
@@ -29,7 +30,7 @@ namespace {
 const std::string kResources = std::string(HOPHOME_BINARY_DIR) + "/Resources/";
 using Key = engine::EventKeyboard::KeyCode;
 
-struct Ends : CSceneCallBack {
+struct Ends final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode c, int a) override {
         codes.push_back(static_cast<int>(c));
         args.push_back(a);
@@ -79,12 +80,14 @@ protected:
     }
     // Asks for hints and follows each, swiping when the finger starts, until
     // the level ends or a hint is refused. Returns the hints followed.
-    int FollowHints(CPlayScene* play) {
+    int FollowHints(CPlayScene* play, int lateFrames = 0) {
         GameLayer* board = play->GetBoard();
         int followed = 0;
         for (int k = 0; k < 40 && ends.codes.empty(); ++k) {
             play->OnHint(nullptr);
-            driver.step();
+            // A search's answer comes on the next frame; the line's next
+            // swipe, once one is followed, at once.
+            if (board->GetHintState() == GameLayer::HintState::Searching) driver.step();
             if (board->GetHintState() != GameLayer::HintState::Shown) {
                 // Refused only once the last rabbit is home (its pulse runs).
                 EXPECT_TRUE(board->IsGameOver())
@@ -94,6 +97,7 @@ protected:
             }
             EXPECT_TRUE(board->GetHintFinger()->isVisible());
             driver.runUntil([&] { return board->GetFrames() >= board->GetHintFrame(); }, 4000);
+            driver.step(lateFrames);
             Swipe(board, board->GetHintRabbit(), board->GetHintDir());
             ++followed;
             driver.runUntil([&] { return !ends.codes.empty() || !board->AnyRabbitRunning(); },
@@ -136,7 +140,9 @@ TEST_F(PlayHelpTest, RestartRebuildsTheLevelButNotDuringTheTutorialOrAfterTheEnd
 TEST_F(PlayHelpTest, FollowingTheHintsWinsShippedLevelsWithAndWithoutWolves) {
     // Each after a pause (frames) that puts the wolves in another phase than
     // the stored solution's, short of any catch while nobody plays.
-    const struct { int mode, round, pause; } levels[] = {{0, 9, 97}, {1, 6, 97}};
+    const struct {
+        int mode, round, pause;
+    } levels[] = {{0, 9, 97}, {1, 6, 97}, {1, 11, 41}, {2, 5, 13}, {3, 24, 31}};
     for (const auto& l : levels) {
         SCOPED_TRACE(testing::Message() << LevelReader::ModeName(l.mode) << " " << l.round + 1);
         CPlayScene* play = Start(l.mode, l.round);
@@ -144,10 +150,27 @@ TEST_F(PlayHelpTest, FollowingTheHintsWinsShippedLevelsWithAndWithoutWolves) {
         const int followed = FollowHints(play);
         EXPECT_GE(followed, 1);
         ASSERT_FALSE(ends.codes.empty());
-        EXPECT_EQ(ends.codes[0], 11);
-        EXPECT_EQ(ends.args[0], REASON_HOME);
+        EXPECT_EQ(ends.codes[0], l.round == 24 ? 8 : 11);  // Crazy 25: the stage clear
+        if (l.round != 24) {
+            EXPECT_EQ(ends.args[0], REASON_HOME);
+        }
         EXPECT_TRUE(CGData::Instance()->GetGameRecord().homed);
         EXPECT_TRUE(CGData::Instance()->GetHintUsed());
+        engine::Director::getInstance()->endAllScenes();
+    }
+}
+
+TEST_F(PlayHelpTest, TheHintsLinesWinForAPlayerWhoIsLate) {
+    // Every swipe 0.3 s after the finger starts: where the level has a line
+    // for the level tools' late player (0.4 s each swipe), the hint shows one.
+    const struct { int mode, round; } levels[] = {{1, 6}, {2, 5}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(testing::Message() << LevelReader::ModeName(l.mode) << " " << l.round + 1);
+        CPlayScene* play = Start(l.mode, l.round);
+        EXPECT_GE(FollowHints(play, 18), 1);
+        ASSERT_FALSE(ends.codes.empty());
+        EXPECT_EQ(ends.codes[0], 11);
+        EXPECT_EQ(ends.args[0], REASON_HOME);
         engine::Director::getInstance()->endAllScenes();
     }
 }

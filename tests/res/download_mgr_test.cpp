@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../app/host_recorder.h"
+#include "../engine/log_capture.h"
 #include "app/native_bridge.h"
 
 namespace {
@@ -48,6 +49,7 @@ TEST(CDownloadMgr, SameAddressIsRequestedOnceUntilItCompletes) {
 }
 
 TEST(CDownloadMgr, CompletionStatesAndCancel) {
+    enginetest::LogCapture log;
     HostRecorder host;
     CDownloadMgr* mgr = CDownloadMgr::Instance();
     Listening l("http://b");
@@ -63,6 +65,13 @@ TEST(CDownloadMgr, CompletionStatesAndCancel) {
     EXPECT_EQ(host.On("@cancel_download@"), (std::vector<std::string>{"http://b"}));
     ASSERT_EQ(host.calls.size(), 3u);
     EXPECT_EQ(host.calls.back().first, "@cancel_download@") << "listeners hear state 2 first";
+    // The download that did not arrive and the report nobody asked for are
+    // each a line.
+    EXPECT_EQ(
+        log.lines(),
+        (std::vector<std::string>{
+            "hophome: warning: res: the download of http://b did not arrive",
+            "hophome: warning: res: a download report for http://b, which was not asked for"}));
 }
 
 TEST(CDownloadMgr, RegistrationsCountAndUnregisterOneAtATime) {

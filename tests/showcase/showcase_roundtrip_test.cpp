@@ -30,7 +30,7 @@ std::string Log(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Ends : CSceneCallBack {
+struct Ends final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode, int) override {}
 };
 

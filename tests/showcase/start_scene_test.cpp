@@ -47,7 +47,7 @@ std::string More() {
     return Storage() + kMe + "/More/";
 }
 
-struct Ends : CSceneCallBack {
+struct Ends final : CSceneCallBack {
     std::vector<int> codes;
     void OnSceneEnd(engine::Scene*, SceneCode code, int) override {
         codes.push_back(static_cast<int>(code));

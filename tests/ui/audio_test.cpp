@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/kept_state.h"
 #include "data/options.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_audio_backend.h"
@@ -22,6 +23,8 @@ uint32_t FakeClock() {
 class Audio : public testing::Test {
 protected:
     void SetUp() override {
+        options_testing::StartNewRun();
+        audio_testing::StartNewRun();
         auto backend = std::make_unique<engine::RecordingAudioBackend>();
         device = backend.get();
         engine::AudioEngine::getInstance()->setBackend(std::move(backend));
@@ -32,7 +35,11 @@ protected:
         audio->SetClock(FakeClock);
         device->clearCalls();
     }
-    void TearDown() override { audio->SetClock(nullptr); }
+    void TearDown() override {
+        audio_testing::StartNewRun();
+        options_testing::StartNewRun();
+    }
+    const kept::SearchPaths paths_;
 
     std::vector<std::string> Ops() const {
         std::vector<std::string> ops;
@@ -49,7 +56,6 @@ protected:
 };
 
 TEST_F(Audio, TurningMusicOnBeforeAnyMusicDoesNothing) {
-    if (!audio->GetMusic().empty()) GTEST_SKIP() << "music was asked for earlier in this process";
     audio->TurnMusic(true);
     EXPECT_TRUE(Ops().empty());
 }

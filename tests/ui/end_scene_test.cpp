@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../app/host_recorder.h"
+#include "../support/kept_state.h"
 #include "app/gdata.h"
 #include "data/la_id_mgr.h"
 #include "data/storage_data.h"
@@ -36,16 +37,20 @@ protected:
         sceneworld::Launch();
         sceneworld::LoadShippedArt();
         for (int mode = 0; mode < 4; ++mode) sceneworld::WriteLevelFile(mode);
-        CAudio::Instance()->SetClock(SteppingClock);
-        CGStorageData::Instance()->SetFileName((sceneworld::Dir() + "save.dat").c_str());
     }
     void SetUp() override {
         engine::Director::getInstance()->endAllScenes();
+        CAudio::Instance()->SetClock(SteppingClock);
+        CGStorageData::Instance()->SetFileName((sceneworld::Dir() + "save.dat").c_str());
         CGStorageData::Instance()->Reset();
         CGStorageData::Instance()->Statistics_.Clear();  // no review prompt due
         ASSERT_TRUE(CGStorageData::Instance()->Save());
     }
-    void TearDown() override { engine::Director::getInstance()->endAllScenes(); }
+    void TearDown() override {
+        engine::Director::getInstance()->endAllScenes();
+        audio_testing::StartNewRun();
+    }
+    const kept::Progress progress_;
 
     CGameData& Progress() { return CGStorageData::Instance()->GameData_; }
 

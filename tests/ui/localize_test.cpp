@@ -56,7 +56,13 @@ protected:
         saved_ = engine::FileUtils::getInstance()->getSearchPaths();
         engine::FileUtils::getInstance()->setSearchPaths({dir});
     }
-    void TearDown() override { engine::FileUtils::getInstance()->setSearchPaths(saved_); }
+    // The paths, the environment and the dictionary as they were: the scenes
+    // of later tests draw with the shipped language's font.
+    void TearDown() override {
+        engine::FileUtils::getInstance()->setSearchPaths(saved_);
+        *CEnviroment::Instance() = environment_;
+        CLocalize::Instance()->Reload();
+    }
     static CLocalize* Load(const char* language) {
         CEnviroment::Instance()->Init("", "loc.test", "u", "loc.test", language);
         ::rmdir("loc.test");
@@ -65,6 +71,7 @@ protected:
     }
     static std::string dir;
     std::vector<std::string> saved_;
+    const CEnviroment environment_ = *CEnviroment::Instance();
 };
 std::string Localize::dir;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../app/host_recorder.h"
+#include "../support/kept_state.h"
 #include "app/gdata.h"
 #include "data/la_id_mgr.h"
 #include "data/options.h"
@@ -41,15 +42,21 @@ protected:
     static void SetUpTestSuite() {
         sceneworld::Launch();
         sceneworld::LoadShippedArt();
-        CAudio::Instance()->SetClock(SteppingClock);
-        CGStorageData::Instance()->SetFileName((sceneworld::Dir() + "menu.dat").c_str());
-        CGOptions::Instance()->SetFileName("menus-options.dat");
     }
     void SetUp() override {
         engine::Director::getInstance()->endAllScenes();
         CGStorageData::Instance()->Reset();
+        CGStorageData::Instance()->SetFileName((sceneworld::Dir() + "menu.dat").c_str());
+        options_testing::StartNewRun();  // both switches on
+        CGOptions::Instance()->SetFileName("menus-options.dat");
+        CAudio::Instance()->SetClock(SteppingClock);
     }
-    void TearDown() override { engine::Director::getInstance()->endAllScenes(); }
+    void TearDown() override {
+        engine::Director::getInstance()->endAllScenes();
+        audio_testing::StartNewRun();
+        options_testing::StartNewRun();
+    }
+    const kept::Progress progress_;
     CGameData& Progress() { return CGStorageData::Instance()->GameData_; }
 
     CMainScene* Open() {

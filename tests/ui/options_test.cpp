@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/kept_state.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/platform/file_utils.h"
@@ -21,6 +22,7 @@ std::string Dir() {
 class OptionsFile : public testing::Test {
 protected:
     void SetUp() override {
+        options_testing::StartNewRun();
         engine::AudioEngine::getInstance()->setBackend(
             std::make_unique<engine::RecordingAudioBackend>());
         ASSERT_TRUE(engine::FileUtils::getInstance()->createDirectory(Dir()));
@@ -32,7 +34,9 @@ protected:
     void TearDown() override {
         ::unlink(options->GetFileName().c_str());
         ::rmdir(Dir().c_str());
+        options_testing::StartNewRun();
     }
+    const kept::SearchPaths paths_;
     void Write(const std::string& bytes) {
         std::ofstream(options->GetFileName(), std::ios::binary) << bytes;
     }
@@ -44,7 +48,6 @@ protected:
 };
 
 TEST_F(OptionsFile, NothingIsWrittenBeforeTheFirstToggle) {
-    if (options->IsChanged()) GTEST_SKIP() << "a toggle ran earlier in this process";
     EXPECT_EQ(options->GetFileName(), Dir() + "options.dat");
     EXPECT_FALSE(options->Load());
     EXPECT_TRUE(options->GetMusic());

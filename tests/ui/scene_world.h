@@ -26,17 +26,27 @@
 
 namespace sceneworld {
 
+// Puts path on the search paths unless it is there: a test before may have
+// put the paths back as it found them.
+inline void EnsureSearchPath(const std::string& path, bool front) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    const std::string withSlash = path.back() == '/' ? path : path + "/";
+    for (const std::string& p : paths)
+        if (p == withSlash) return;
+    files->addSearchPath(path, front);
+}
+
 // One temporary folder per process, first on the search path: the files a
 // test writes there are found before any shipped ones.
 inline const std::string& Dir() {
     static const std::string dir = [] {
         char pattern[] = "/tmp/hophome-menus-XXXXXX";
         const char* made = mkdtemp(pattern);
-        std::string d = std::string(made ? made : "/tmp") + "/";
-        Crypt::InstallResourceCipher();
-        engine::FileUtils::getInstance()->addSearchPath(d, true);
-        return d;
+        return std::string(made ? made : "/tmp") + "/";
     }();
+    Crypt::InstallResourceCipher();
+    EnsureSearchPath(dir, true);
     return dir;
 }
 
@@ -96,11 +106,11 @@ inline CSceneMgr* Launch(const char* language = "en") {
 // The shipped resource tree of this build after the temporary folder, with
 // the sheets the splash would have loaded already in the frame cache.
 inline void LoadShippedArt() {
+    Dir();
+    EnsureSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources", false);
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    Dir();
-    engine::FileUtils::getInstance()->addSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources");
     for (const char* sheet : {"game", "menu", "text_en"})
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
             std::string(sheet) + ".plist.cpt", std::string(sheet) + ".png.cpt");

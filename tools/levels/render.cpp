@@ -20,7 +20,7 @@
 
 namespace {
 
-struct NoNextScene : CSceneCallBack {
+struct NoNextScene final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode, int) override {}
 };
 

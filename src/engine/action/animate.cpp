@@ -7,9 +7,7 @@
 namespace engine {
 
 Animation* Animation::create(float delayPerFrame, unsigned loops) {
-    Animation* animation = new Animation(delayPerFrame, loops);
-    animation->autorelease();
-    return animation;
+    return autoreleased(new Animation(delayPerFrame, loops));
 }
 
 double Animation::getDuration() const {
@@ -18,9 +16,7 @@ double Animation::getDuration() const {
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
-    Animate* animate = new Animate(animation);
-    animate->autorelease();
-    return animate;
+    return autoreleased(new Animate(animation));
 }
 
 Animate::Animate(Animation* animation)

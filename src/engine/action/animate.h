@@ -30,8 +30,7 @@ public:
                              unsigned loops = 1) {
         Animation* animation = new Animation(delayPerFrame, loops);
         for (Frame* frame : frames) animation->addSpriteFrame(frame);
-        animation->autorelease();
-        return animation;
+        return autoreleased(animation);
     }
     static Animation* create(float delayPerFrame, unsigned loops = 1);
 

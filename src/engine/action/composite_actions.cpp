@@ -19,9 +19,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<RefPtr<FiniteTimeAction>> list = collect(actions);
     double total = 0.0;
     for (const auto& a : list) total += a->getDurationSeconds();
-    Sequence* sequence = new Sequence(std::move(list), total);
-    sequence->autorelease();
-    return sequence;
+    return autoreleased(new Sequence(std::move(list), total));
 }
 
 Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
@@ -73,9 +71,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<RefPtr<FiniteTimeAction>> list = collect(actions);
     double longest = 0.0;
     for (const auto& a : list) longest = std::max(longest, a->getDurationSeconds());
-    Spawn* spawn = new Spawn(std::move(list), longest);
-    spawn->autorelease();
-    return spawn;
+    return autoreleased(new Spawn(std::move(list), longest));
 }
 
 Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> actions, double duration)
@@ -116,9 +112,7 @@ void Spawn::advanceTo(double time) {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
-    Repeat* repeat = new Repeat(action, times);
-    repeat->autorelease();
-    return repeat;
+    return autoreleased(new Repeat(action, times));
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
@@ -162,9 +156,7 @@ void Repeat::advanceTo(double time) {
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) return nullptr;
-    RepeatForever* repeat = new RepeatForever(action);
-    repeat->autorelease();
-    return repeat;
+    return autoreleased(new RepeatForever(action));
 }
 
 void RepeatForever::startWithTarget(Node* target) {

@@ -1,7 +1,11 @@
 #include "engine/audio/audio_engine.h"
 
 #include "engine/audio/audio_backend.h"
+#ifdef HOPHOME_MIXER
 #include "engine/audio/mixer_audio_backend.h"
+#endif
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
 namespace engine {
@@ -17,7 +21,22 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 AudioBackend* AudioEngine::getBackend() {
-    if (!backend_) backend_.reset(new MixerAudioBackend());
+    if (backend_) return backend_.get();
+#ifdef HOPHOME_MIXER
+    std::unique_ptr<MixerAudioBackend> mixer(new MixerAudioBackend());
+    if (mixer->isOpen()) {
+        backend_ = std::move(mixer);
+        return backend_.get();
+    }
+    const std::string why = MixerAudioBackend::lastError();
+#else
+    const std::string why = "this build has no audio output";
+#endif
+    // No audio device (a server, a phone host without SDL's audio): the game
+    // plays on in silence, and what it asked for is still recorded.
+    Log::warning("audio",
+                 "no audio device (" + why + "): sounds go to the silent recording backend");
+    backend_.reset(new RecordingAudioBackend());
     return backend_.get();
 }
 
@@ -71,7 +90,9 @@ void AudioEngine::end() {
     backend_->end();
     // A recording backend keeps its log for the test that installed it; a real
     // device is released so the next use opens a fresh one.
+#ifdef HOPHOME_MIXER
     if (dynamic_cast<MixerAudioBackend*>(backend_.get())) backend_.reset();
+#endif
 }
 
 }  // namespace engine

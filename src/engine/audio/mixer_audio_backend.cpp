@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
 namespace engine {
@@ -25,6 +26,10 @@ MixerAudioBackend::MixerAudioBackend() {
     open_ = true;
 }
 
+const char* MixerAudioBackend::lastError() {
+    return SDL_GetError();
+}
+
 MixerAudioBackend::~MixerAudioBackend() {
     end();
 }
@@ -33,13 +38,20 @@ Mix_Chunk* MixerAudioBackend::loadEffect(const std::string& path) {
     if (!open_) return nullptr;
     auto it = effects_.find(path);
     if (it != effects_.end()) return it->second;
+    if (failedEffects_.count(path)) return nullptr;
     std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(path);
     Mix_Chunk* chunk = nullptr;
     if (!bytes.empty()) {
         // The chunk is decoded completely here, so the bytes may go afterwards.
         chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     }
-    if (chunk) effects_[path] = chunk;
+    if (chunk) {
+        effects_[path] = chunk;
+    } else {
+        failedEffects_.insert(path);
+        if (!bytes.empty())
+            Log::error("audio", "cannot decode the sound " + path + ": " + Mix_GetError());
+    }
     return chunk;
 }
 
@@ -101,6 +113,7 @@ bool MixerAudioBackend::loadMusic(const std::string& path) {
     music_ = Mix_LoadMUS_RW(
         SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
     if (!music_) {
+        Log::error("audio", "cannot decode the music " + path + ": " + Mix_GetError());
         musicBytes_.clear();
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     ~MixerAudioBackend() override;
 
     bool isOpen() const { return open_; }
+    // Why the last device could not be opened (SDL's own words).
+    static const char* lastError();
 
     void preloadEffect(const std::string& path) override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
@@ -47,6 +50,8 @@ private:
 
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> effects_;
+    // Effects that did not decode: told once, not at every play.
+    std::set<std::string> failedEffects_;
     std::map<unsigned, int> channels_;  // effect id -> mixer channel
     unsigned nextId_ = 1;
     // The music stream reads its bytes lazily, so they stay alive with it.

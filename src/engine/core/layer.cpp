@@ -9,13 +9,7 @@ Layer::Layer() {
 }
 
 Layer* Layer::create() {
-    Layer* layer = new Layer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return autoreleased(new Layer(), [&](Layer* layer) { return layer->init(); });
 }
 
 bool Layer::onTouchBegan(Touch*, Event*) {

@@ -17,13 +17,8 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    LayerColor* layer = new LayerColor(color, width, height);
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return autoreleased(new LayerColor(color, width, height),
+                        [&](LayerColor* layer) { return layer->init(); });
 }
 
 void LayerColor::draw(Renderer* renderer, const AffineTransform& transform) {

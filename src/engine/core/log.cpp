@@ -22,8 +22,12 @@ Log::Level& levelSlot() {
     return level;
 }
 
+// A message quotes outside text (a file name, an address); a line stays
+// readable however long that was.
+constexpr size_t kLongestPart = 1000;
+
 std::string oneLine(const std::string& text) {
-    std::string out = text;
+    std::string out = text.size() > kLongestPart ? text.substr(0, kLongestPart) + "..." : text;
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return out;

@@ -14,7 +14,8 @@ namespace engine {
 // no setting silences errors.
 //
 // Messages are one line: control bytes in them (a newline in a file name read
-// from outside) are written as '?', so no input can forge a second line.
+// from outside) are written as '?', so no input can forge a second line, and
+// a part longer than 1000 bytes is cut there and ends in "...".
 //
 // Thread safety: any thread may write at once (loader threads log refused
 // pictures); lines never interleave. The sink is called under the log's lock,

@@ -36,13 +36,7 @@ uint8_t scaleChannel(uint8_t value, uint8_t by) {
 Node::Node() = default;
 
 Node* Node::create() {
-    Node* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleased(new Node(), [&](Node* node) { return node->init(); });
 }
 
 Node::~Node() {

@@ -31,12 +31,23 @@ private:
     unsigned referenceCount_ = 1;
 };
 
-// object->autorelease(), keeping the object's own type: the last line of a
-// `create` factory.
+// The one way a `create` factory hands out an object it made with new: the
+// object goes to the autorelease pool, keeping its own type. With init, only
+// when init(object) succeeds; otherwise the object is released (destroyed)
+// and the result is null. Callers of a factory never delete or release what
+// it returns; they retain it (or hold it in a RefPtr) to keep it.
 template <class T>
 T* autoreleased(T* object) {
     object->autorelease();
     return object;
+}
+template <class T, class Init>
+T* autoreleased(T* object, Init&& init) {
+    if (!init(object)) {
+        object->release();
+        return nullptr;
+    }
+    return autoreleased(object);
 }
 
 // A retaining pointer to a Ref, for owners that hold engine objects in

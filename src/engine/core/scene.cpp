@@ -9,13 +9,7 @@ Scene::Scene() {
 }
 
 Scene* Scene::create() {
-    Scene* scene = new Scene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return autoreleased(new Scene(), [&](Scene* scene) { return scene->init(); });
 }
 
 }  // namespace engine

@@ -5,8 +5,10 @@
 namespace engine {
 
 namespace {
-// Same tolerance as the actions: a 0.3 s interval stepped at 1/60 s fires on
-// the 18th frame even though 18 float steps fall a hair short of 0.3.
+// Same tolerance as the actions. Frame times and intervals arrive as floats
+// and are summed in double, so frames that should just meet an interval can
+// land a rounding step short of it (or over it): within the tolerance, far
+// below any frame, the interval counts as met on that frame.
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 

@@ -10,9 +10,7 @@ View* View::create(const std::string& title) {
 }
 
 View* View::create(const std::string& title, const Size& frameSize) {
-    View* view = new View(title, frameSize);
-    view->autorelease();
-    return view;
+    return autoreleased(new View(title, frameSize));
 }
 
 void View::setFrameSize(const Size& size) {

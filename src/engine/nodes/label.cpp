@@ -75,22 +75,17 @@ Label::Label(TextHAlignment alignment) : alignment_(alignment) {
 Label::~Label() = default;
 
 Label* Label::create() {
-    Label* label = new Label();
-    label->autorelease();
-    return label;
+    return autoreleased(new Label());
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text,
                             TextHAlignment alignment, int maxLineWidth) {
-    Label* label = new Label(alignment);
-    if (!label->setTTFConfig(config)) {
-        label->release();
-        return nullptr;
-    }
-    label->maxLineWidth_ = static_cast<float>(maxLineWidth);
-    label->setString(text);
-    label->autorelease();
-    return label;
+    return autoreleased(new Label(alignment), [&](Label* label) {
+        if (!label->setTTFConfig(config)) return false;
+        label->maxLineWidth_ = static_cast<float>(maxLineWidth);
+        label->setString(text);
+        return true;
+    });
 }
 
 bool Label::setTTFConfig(const TTFConfig& config) {

@@ -9,16 +9,13 @@
 namespace engine {
 
 Menu* Menu::create() {
-    Menu* menu = new Menu();
-    if (!menu->init()) {
-        menu->release();
-        return nullptr;
-    }
-    // A menu's own space is its parent's: items sit at absolute positions.
-    menu->setAnchorPoint(Vec2(0, 0));
-    menu->setPosition(0, 0);
-    menu->autorelease();
-    return menu;
+    return autoreleased(new Menu(), [](Menu* menu) {
+        if (!menu->init()) return false;
+        // A menu's own space is its parent's: items sit at absolute positions.
+        menu->setAnchorPoint(Vec2(0, 0));
+        menu->setPosition(0, 0);
+        return true;
+    });
 }
 
 Menu::~Menu() {

@@ -8,25 +8,13 @@
 
 namespace engine {
 
-namespace {
-template <class Init>
-Sprite* make(Sprite* s, Init init) {
-    if (!init(s)) {
-        s->release();
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
-}
-}  // namespace
-
 Sprite::Sprite() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {
-    return make(new Sprite(), [](Sprite* s) { return s->init(); });
+    return autoreleased(new Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
@@ -36,11 +24,11 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) return nullptr;
-    return make(new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return autoreleased(new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    return make(new Sprite(), [&file](Sprite* s) { return s->initWithFile(file); });
+    return autoreleased(new Sprite(), [&file](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
@@ -51,8 +39,8 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!texture) return nullptr;
-    return make(new Sprite(),
-                [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return autoreleased(new Sprite(),
+                        [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {

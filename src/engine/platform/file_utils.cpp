@@ -112,7 +112,7 @@ bool FileUtils::readFile(const std::string& path, size_t limit, bool refuseLonge
     };
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+    if (fd < 0) return fail(errno == ENOENT ? kNoSuchFile : std::strerror(errno));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -148,14 +148,23 @@ bool FileUtils::readFile(const std::string& path, size_t limit, bool refuseLonge
 std::vector<unsigned char> FileUtils::readRegularFile(const std::string& name, size_t limit,
                                                       bool refuseLonger) const {
     std::vector<unsigned char> bytes;
+    if (name.empty()) return bytes;
     const std::string path = fullPathForFilename(name);
     if (path.empty()) {
-        Log::info("files", "no file " + name);
+        // A relative name is a resource the build should have shipped; an
+        // absolute one is stored state, often not there yet.
+        if (isAbsolutePath(name))
+            Log::info("files", "no file " + name);
+        else
+            Log::warning("files", "no resource " + name + " in the search paths");
         return bytes;
     }
     std::string why;
-    if (readFile(path, limit, refuseLonger, &bytes, &why)) return bytes;
-    if (why == "no such file")
+    if (readFile(path, limit, refuseLonger, &bytes, &why)) {
+        Log::info("files", "read " + path);
+        return bytes;
+    }
+    if (why == kNoSuchFile)
         Log::info("files", "no file " + path);
     else
         Log::error("files", "refused " + path + ": " + why);
@@ -172,10 +181,6 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
     }
     if (filter && !filter(name, bytes)) return {};
     return bytes;
-}
-
-std::vector<unsigned char> FileUtils::getFileHead(const std::string& name, size_t maxBytes) const {
-    return readRegularFile(name, maxBytes, false);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

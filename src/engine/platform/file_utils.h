@@ -59,15 +59,14 @@ public:
     // a missing file is an info line (many are optional).
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
-    // The same rules, but a file longer than maxBytes gives its first maxBytes
-    // (for formats whose layout fixes their size and ignores what follows). No
-    // content filter is applied.
-    std::vector<unsigned char> getFileHead(const std::string& name, size_t maxBytes) const;
 
     // The one whole-file reader under the others: reads the file at path
-    // (used as given) when it is a regular file of at most limit bytes, checked
-    // on the descriptor opened without blocking. False with the reason in why
-    // otherwise ("no such file" for a missing one); logs nothing.
+    // (used as given, never searched for) when it is a regular file, checked
+    // on the descriptor opened without blocking. A file longer than limit is
+    // refused with refuseLonger, else its first limit bytes are read (for
+    // formats whose layout fixes their size). False with the reason in why
+    // otherwise (kNoSuchFile for a missing one); logs nothing.
+    static constexpr const char* kNoSuchFile = "no such file";
     static bool readFile(const std::string& path, size_t limit, bool refuseLonger,
                          std::vector<unsigned char>* out, std::string* why);
 

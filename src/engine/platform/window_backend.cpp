@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/view.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/render/gles_renderer.h"
 #include "engine/render/image.h"
+#include "engine/render/texture2d.h"
 
 namespace engine {
 
@@ -66,6 +69,7 @@ bool WindowBackend::open() {
         }
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (options_.gles2) return openGles2(w, h, flags);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
@@ -88,15 +92,53 @@ bool WindowBackend::open() {
     return true;
 }
 
+bool WindowBackend::openGles2(int w, int h, Uint32 flags) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h, flags | SDL_WINDOW_OPENGL);
+    if (window_) glContext_ = SDL_GL_CreateContext(window_);
+    gles_.reset(new GlesRenderer());
+    if (!glContext_ || SDL_GL_MakeCurrent(window_, glContext_) != 0 || !gles_->contextCreated()) {
+        Log::error("window",
+                   std::string("no OpenGL ES 2 context for the window: ") + SDL_GetError());
+        gles_.reset();
+        if (glContext_) SDL_GL_DeleteContext(glContext_);
+        glContext_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+    int ow = w, oh = h;
+    SDL_GL_GetDrawableSize(window_, &ow, &oh);
+    gles_->setOutputSize(ow, oh);
+    Texture2D::setDevice(nullptr);
+    install(gles_.get(), Size(static_cast<float>(ow), static_cast<float>(oh)), true, false);
+    quit_ = false;
+    return true;
+}
+
 void WindowBackend::close() {
     if (!open_) return;
-    releaseDevice();
+    if (gles_) {
+        uninstall();
+        gles_->contextLost();
+        gles_.reset();
+        renderer_ = nullptr;
+        SDL_GL_DeleteContext(glContext_);
+        glContext_ = nullptr;
+    }
+    if (device_) releaseDevice();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::string WindowBackend::getDeviceName() const {
+    if (glContext_) return "gles2";
     SDL_RendererInfo info;
     if (!device_ || SDL_GetRendererInfo(device_, &info) != 0) return std::string();
     return info.name ? info.name : "";
@@ -104,8 +146,12 @@ std::string WindowBackend::getDeviceName() const {
 
 void WindowBackend::updateFrameSize() {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(device_, &w, &h);
+    if (glContext_)
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+    else
+        SDL_GetRendererOutputSize(device_, &w, &h);
     if (w <= 0 || h <= 0) return;
+    if (gles_) gles_->setOutputSize(w, h);
     frameSize_ = Size(static_cast<float>(w), static_cast<float>(h));
     if (View* view = Director::getInstance()->getView()) view->setFrameSize(frameSize_);
 }
@@ -193,6 +239,7 @@ long WindowBackend::run(long maxFrames, bool unthrottled) {
         const double dt = std::min(0.1, (now - last) / freq);
         last = now;
         director->mainLoop(static_cast<float>(dt));
+        if (glContext_ && director->isAnimating()) SDL_GL_SwapWindow(window_);
         ++frames;
         // A minimised window draws nothing; wait for events instead of spinning.
         if (inBackground_) SDL_WaitEventTimeout(nullptr, 100);
@@ -207,6 +254,7 @@ long WindowBackend::run(long maxFrames, bool unthrottled) {
 
 bool WindowBackend::capture(Image& out) {
     if (!open_) return false;
+    if (gles_) return gles_->capture(Director::getInstance()->getRunningScene(), out);
     drawRunningScene();
     const int w = static_cast<int>(frameSize_.width), h = static_cast<int>(frameSize_.height);
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);

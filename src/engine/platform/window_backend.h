@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/platform/sdl_backend.h"
@@ -9,8 +10,11 @@
 struct SDL_Renderer;
 struct SDL_Window;
 union SDL_Event;
+typedef unsigned int Uint32;
 
 namespace engine {
+
+class GlesRenderer;
 
 // WindowBackend opens a resizable window and draws every frame into it with
 // SDL's accelerated renderer (the software one when none is available). The
@@ -26,6 +30,9 @@ public:
         Size windowSize;
         bool vsync = true;
         bool hidden = false;
+        // Draw with the GLES2 renderer into an OpenGL ES 2 context of the
+        // window (what the phone draws with) instead of SDL's renderer.
+        bool gles2 = false;
     };
 
     explicit WindowBackend(const Options& options);
@@ -53,10 +60,11 @@ public:
     bool isInBackground() const { return inBackground_; }
 
     SDL_Window* getWindow() const { return window_; }
-    // The SDL renderer's name ("opengl", "software", ...).
+    // The SDL renderer's name ("opengl", "software", ...), or "gles2".
     std::string getDeviceName() const;
 
 private:
+    bool openGles2(int width, int height, Uint32 flags);
     void handle(const SDL_Event& event);
     void updateFrameSize();
 
@@ -66,6 +74,9 @@ private:
     bool mouseDown_ = false;
     bool inBackground_ = false;
     std::function<void(bool)> backgroundHook_;
+    // The GLES2 mode's context and renderer (null in the SDL renderer's mode).
+    void* glContext_ = nullptr;
+    std::unique_ptr<GlesRenderer> gles_;
 };
 
 }  // namespace engine

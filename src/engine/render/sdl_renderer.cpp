@@ -134,7 +134,8 @@ void SdlRenderer::drawQuads(const QuadCommand& q) {
                                std::fabs(dst.x - std::round(dst.x)) < 0.01f &&
                                std::fabs(dst.y - std::round(dst.y)) < 0.01f;
             SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-            const bool flipH = m.a<0, flipV = m.d> 0;
+            const bool flipH = m.a < 0;
+            const bool flipV = m.d > 0;
             if (!quad.rotated && !flipH && !flipV) {
                 SDL_RenderCopyF(device_, t, &src, &dst);
             } else if (!quad.rotated) {

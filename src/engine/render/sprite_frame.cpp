@@ -16,8 +16,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
     f->rotated_ = rotated;
     f->offset_ = offset;
     f->originalSize_ = originalSize;
-    f->autorelease();
-    return f;
+    return autoreleased(f);
 }
 
 SpriteFrame* SpriteFrame::clone() const {

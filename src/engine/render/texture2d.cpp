@@ -19,7 +19,26 @@ unsigned g_generation = 1;
 // renderers blit their native order fastest), RGBA32 on a software renderer,
 // whose surface is RGBA32 too.
 Uint32 g_format = SDL_PIXELFORMAT_RGBA32;
+// The GL side: the current context's generation (0 is never one) and how a
+// name of it is deleted.
+unsigned g_glGeneration = 1;
+void (*g_glRelease)(unsigned) = nullptr;
 }  // namespace
+
+unsigned Texture2D::glGeneration() {
+    return g_glGeneration;
+}
+void Texture2D::glContextChanged() {
+    ++g_glGeneration;
+}
+void Texture2D::setGlRelease(void (*release)(unsigned name)) {
+    g_glRelease = release;
+}
+
+void Texture2D::dropGlCopy() {
+    if (gl_.name && gl_.generation == g_glGeneration && g_glRelease) g_glRelease(gl_.name);
+    gl_ = GlCopy();
+}
 
 void Texture2D::setDevice(SDL_Renderer* device) {
     g_device = device;
@@ -45,6 +64,7 @@ Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
     dropDeviceTexture();
+    dropGlCopy();
 }
 
 void Texture2D::dropDeviceTexture() {
@@ -64,6 +84,7 @@ bool Texture2D::initWithImage(const Image& image) {
 bool Texture2D::initWithImage(std::shared_ptr<const Image> image) {
     if (!image || image->isEmpty()) return false;
     dropDeviceTexture();
+    dropGlCopy();
     source_ = std::move(image);
     width_ = source_->getWidth();
     height_ = source_->getHeight();

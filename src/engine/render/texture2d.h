@@ -60,8 +60,26 @@ public:
     static SDL_Renderer* getDevice();
     static void deviceReset();
 
+    // The copy the GLES2 renderer keeps in the current GL context: its name
+    // and the context generation it was made in. The renderer makes it; the
+    // texture lets it go when it dies or takes new pixels.
+    struct GlCopy {
+        unsigned name = 0;
+        unsigned generation = 0;
+    };
+    GlCopy& glCopy() { return gl_; }
+    // The generation of the GL context now current; copies of an older one
+    // are gone with their context and are made again, never deleted.
+    static unsigned glGeneration();
+    // A new GL context (or none): every copy is stale from now on.
+    static void glContextChanged();
+    // How a copy of the living context is deleted (installed by the GLES2
+    // renderer while its context is current; null: copies are only forgotten).
+    static void setGlRelease(void (*release)(unsigned name));
+
 private:
     void dropDeviceTexture();
+    void dropGlCopy();
 
     std::shared_ptr<const Image> source_;
     int width_ = 0;
@@ -70,6 +88,7 @@ private:
     SDL_Texture* device_ = nullptr;
     unsigned deviceId_ = 0;
     unsigned generation_ = 0;
+    GlCopy gl_;
 };
 
 }  // namespace engine

@@ -11,4 +11,10 @@ public final class GameUtils {
     /** Called once, before the renderer starts the game. */
     public static native void nativeSetEnviroment(
             String externalStorageDir, String packageName, String userId, String language);
+
+    /**
+     * The directory that holds the game's shipped resource tree (the contents of
+     * "Resources/"), searched first. Called before the renderer starts the game.
+     */
+    public static native void nativeSetResourceDirectory(String directory);
 }

@@ -1,0 +1,181 @@
+// Every scene of a headless run of the real game, drawn by the GLES2 renderer
+// in an offscreen EGL context and by the offscreen (SDL software) backend, must
+// give the same picture: at most 1 % of the pixels may differ by more than 8
+// levels in a channel. Both pictures and their difference are kept in the
+// build tree (gles-shots/) for a person to look at.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/native_bridge.h"
+#include "app/scene_mgr.h"
+#include "data/crypt.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/platform/egl_surface.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/headless_driver.h"
+#include "engine/platform/offscreen_backend.h"
+#include "engine/platform/script_runner.h"
+#include "engine/render/gles_renderer.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
+#include "game/game_layer.h"
+#include "game/play_scene.h"
+#include "res/company_scene.h"
+#include "res/start_scene.h"
+#include "ui/end_scene.h"
+#include "ui/main_scene.h"
+#include "ui/mode_scene.h"
+#include "ui/stage_clear_scene.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 1280;
+
+template <class T>
+T* Running() {
+    return dynamic_cast<T*>(engine::Director::getInstance()->getRunningScene());
+}
+
+std::string ShotDir() {
+    const std::string dir = std::string(HOPHOME_BINARY_DIR) + "/gles-shots/";
+    ::mkdir(dir.c_str(), 0777);
+    return dir;
+}
+
+struct Difference {
+    long differing = 0;  // pixels with a channel more than 8 levels off
+    int largest = 0;     // the largest difference of any channel
+    double share() const { return static_cast<double>(differing) / (kWidth * kHeight); }
+};
+
+// Compares two RGBA pictures of one size and writes a picture of where they
+// differ (red where a channel is more than 8 levels off, grey elsewhere).
+Difference Compare(const engine::Image& a, const engine::Image& b, const std::string& diffPath) {
+    Difference d;
+    std::vector<unsigned char> out(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < out.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(a.getData()[i + c] - b.getData()[i + c]));
+        d.largest = std::max(d.largest, worst);
+        const unsigned char grey = static_cast<unsigned char>(a.getData()[i + 1] / 3);
+        if (worst > 8) ++d.differing;
+        out[i] = worst > 8 ? 255 : grey;
+        out[i + 1] = worst > 8 ? 0 : grey;
+        out[i + 2] = worst > 8 ? 0 : grey;
+        out[i + 3] = 255;
+    }
+    engine::Image diff;
+    if (diff.initWithRawData(out.data(), kWidth, kHeight, 32)) diff.saveToFile(diffPath);
+    return d;
+}
+
+class GlesPixels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!egl_.open(kWidth, kHeight, &error))
+            GTEST_SKIP() << "no offscreen EGL context: " << error;
+        ASSERT_TRUE(gles_.contextCreated());
+        gles_.setOutputSize(kWidth, kHeight);
+        gles_.setRasterizeEachFrame(false);
+    }
+    void TearDown() override {
+        gles_.contextLost();
+        egl_.close();
+    }
+
+    // Draws the running scene both ways and compares the pictures.
+    void Expect(engine::OffscreenBackend& backend, const std::string& name) {
+        SCOPED_TRACE(name);
+        engine::Image software;
+        ASSERT_TRUE(backend.capture(software));
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        ASSERT_NE(scene, nullptr);
+        engine::Image gl;
+        ASSERT_TRUE(gles_.capture(scene, gl));
+        const std::string dir = ShotDir();
+        software.saveToFile(dir + name + "-sdl.png");
+        gl.saveToFile(dir + name + "-gles2.png");
+        const Difference d = Compare(software, gl, dir + name + "-diff.png");
+        std::printf(
+            "%-12s %6.3f %% of pixels differ by more than 8 (%ld), largest %d; %zu quads in %zu "
+            "draws\n",
+            name.c_str(), d.share() * 100, d.differing, d.largest, gles_.getDrawnQuadCount(),
+            gles_.getDrawCallCount());
+        EXPECT_LE(d.share(), 0.01);
+    }
+
+    engine::EglSurface egl_;
+    engine::GlesRenderer gles_;
+};
+
+TEST_F(GlesPixels, EverySceneOfTheHeadlessFlowMatchesTheOffscreenBackend) {
+    char pattern[] = "/tmp/hophome-gles-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string storage = std::string(pattern) + "/";
+    std::printf("GL renderer: %s\n", egl_.rendererName().c_str());
+
+    Crypt::InstallResourceCipher();
+    engine::FileUtils::getInstance()->setSearchPaths({});
+    engine::FileUtils::getInstance()->addSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources");
+    engine::AudioEngine::getInstance()->setBackend(
+        std::make_unique<engine::RecordingAudioBackend>());
+    engine::OffscreenBackend backend;
+    ASSERT_TRUE(backend.open());
+    NativeSetEnviroment(storage.c_str(), "org.hophome.gles", "u", "en");
+    ASSERT_TRUE(GameApp::Instance()->applicationDidFinishLaunching());
+
+    engine::HeadlessDriver driver;
+    std::string error;
+    auto run = [&](const std::string& script) {
+        EXPECT_TRUE(engine::ScriptRunner::run(driver, script, &error)) << error;
+    };
+
+    run("wait 0.5\n");
+    ASSERT_NE(Running<CStartScene>(), nullptr);
+    Expect(backend, "1-start");
+    run("tap 510 810\nwait 0.6\n");
+    ASSERT_NE(Running<CCompanyScene>(), nullptr);
+    Expect(backend, "2-company");
+    run("wait 1.5\n");
+    ASSERT_NE(Running<CMainScene>(), nullptr);
+    Expect(backend, "3-main");
+    run("tap 400 585\nwait 0.2\n");
+    ASSERT_NE(Running<CModeScene>(), nullptr);
+    Expect(backend, "4-picker");
+    run("tap 120 980\nwait 1.2\n");
+    CPlayScene* play = Running<CPlayScene>();
+    ASSERT_NE(play, nullptr);
+    Expect(backend, "5-play");
+    GameLayer* board = play->GetBoard();
+    ASSERT_NE(board, nullptr);
+    const engine::Vec2 rabbit = board->convertToWorldSpace(board->getPointByCoordinate({4, 3}));
+    run("swipe " + std::to_string(rabbit.x) + " " + std::to_string(rabbit.y) + " " +
+        std::to_string(rabbit.x) + " " + std::to_string(rabbit.y - 150) + " 0.2\nwait 3\n");
+    ASSERT_NE(Running<CEndScene>(), nullptr);
+    Expect(backend, "6-result");
+    // The stage-clear scene, as the play scene asks for it after a mode's last level.
+    CSceneMgr::Instance()->OnSceneEnd(engine::Director::getInstance()->getRunningScene(),
+                                      SceneCode::StageClear, 0);
+    run("wait 1\n");
+    ASSERT_NE(Running<StageClearScene>(), nullptr);
+    Expect(backend, "7-stageclear");
+
+    engine::Director::getInstance()->endAllScenes();
+    backend.close();
+    engine::TextureCache::getInstance()->shutdown();
+}
+
+}  // namespace
