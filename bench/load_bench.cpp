@@ -103,7 +103,10 @@ void BM_SplashLoad_Threads(benchmark::State& state) {
     state.counters["cores"] = usableCores();
     state.counters["sheets"] = static_cast<double>(sheets.size());
 }
-BENCHMARK(BM_SplashLoad_Threads)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_SplashLoad_Threads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
 
 void BM_SplashLoad_OneThread(benchmark::State& state) {
     const auto& sheets = splashSheets();
@@ -115,7 +118,10 @@ void BM_SplashLoad_OneThread(benchmark::State& state) {
         dropSheets(sheets);
     }
 }
-BENCHMARK(BM_SplashLoad_OneThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(9);
+BENCHMARK(BM_SplashLoad_OneThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 
 // The floor, timed sheet by sheet in the same run: the longest sheet, or the
 // total over the threads that can run at once.
@@ -137,7 +143,10 @@ void BM_SplashLoad_Floor(benchmark::State& state) {
     }
     state.counters["threads"] = threads;
 }
-BENCHMARK(BM_SplashLoad_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(9);
+BENCHMARK(BM_SplashLoad_Floor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 
 // --- decoding -------------------------------------------------------------------
 
@@ -207,19 +216,17 @@ void decodeLibpng(benchmark::State& state, std::vector<unsigned char> bytes) {
 // sheet (every *.plist.cpt with its PNG).
 void registerSheetDecoding() {
     setUpFiles();
-    const char* sheets[] = {"game",    "menu",    "company", "start_game", "text_en",
-                            "text_de", "text_fr", "text_es", "text_ru"};
+    const char* sheets[] = {"game",    "menu",    "result",  "company", "start_game",
+                            "text_en", "text_de", "text_fr", "text_es", "text_ru"};
     for (const char* name : sheets) {
         std::vector<unsigned char> bytes =
             FileUtils::getInstance()->getDataFromFile(std::string(name) + ".png.cpt");
         benchmark::RegisterBenchmark((std::string("BM_DecodeSheet/") + name).c_str(), decodeOurs,
                                      bytes)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(9);
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_DecodeSheet_Libpng/") + name).c_str(),
                                      decodeLibpng, bytes)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(9);
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

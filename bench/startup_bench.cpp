@@ -123,16 +123,19 @@ void BM_EmptySceneProcess(benchmark::State& state) {
 BENCHMARK(BM_EmptySceneProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // Peak memory against its budget, the pixels the main menu's textures hold
-// plus 16 MiB, all in MiB; a second run with 1,000 more scene changes must
-// not raise the peak (growth_MiB, up to 1 MiB of noise).
+// plus 16 MiB, all in MiB. Growth: a run with 1,000 scene changes after the
+// main menu against one with 10 (the first changes raise the peak once, two
+// scenes' pictures living side by side while one replaces the other); the
+// difference is what piles up (growth_MiB).
 void BM_PeakMemoryAtMainMenu(benchmark::State& state) {
-    const std::string menu = menuScript(0), changes = menuScript(1000);
+    const std::string menu = menuScript(0), few = menuScript(10), many = menuScript(1000);
     for (auto _ : state) {
         const Run empty = runProcess({kEmptyScene});
         const Run game = runGame(menu, true);
-        const Run long_run = runGame(changes, false);
+        const Run short_run = runGame(few, false);
+        const Run long_run = runGame(many, false);
         const double textures = textureBytes(game.err);
-        if (!empty.ok || !game.ok || !long_run.ok || textures < 0) {
+        if (!empty.ok || !game.ok || !short_run.ok || !long_run.ok || textures < 0) {
             state.SkipWithError("a run failed or reported no textures");
             break;
         }
@@ -142,16 +145,15 @@ void BM_PeakMemoryAtMainMenu(benchmark::State& state) {
         state.counters["game_MiB"] = (game.peakBytes - empty.peakBytes) / kMiB;
         state.counters["textures_MiB"] = textures / kMiB;
         state.counters["budget_MiB"] = textures / kMiB + 16.0;
+        state.counters["after_10_changes_MiB"] = short_run.peakBytes / kMiB;
         state.counters["after_1000_changes_MiB"] = long_run.peakBytes / kMiB;
-        state.counters["growth_MiB"] = (long_run.peakBytes - game.peakBytes) / kMiB;
+        state.counters["growth_MiB"] = (long_run.peakBytes - short_run.peakBytes) / kMiB;
     }
 }
-// One repetition: memory does not wander as times do, and a run takes seconds.
 BENCHMARK(BM_PeakMemoryAtMainMenu)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(1);
+    ->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "game/game_layer.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "app/gdata.h"
 #include "app/touch_record.h"
@@ -38,7 +37,9 @@ GameLayer::GameLayer() {
     mode_ = CGData::Instance()->GetMode();
     level_ = CGData::Instance()->GetRound() + 1;
     grid_.Reset(BoardGrid::SizeForMode(mode_));
-    srand48(static_cast<long>(time(nullptr)));
+    // The roadblocks' pictures are drawn from a generator seeded by the level,
+    // not the clock: a level looks the same on every visit.
+    srand48(static_cast<long>(mode_) * 100 + level_);
 }
 
 GameLayer::~GameLayer() {

@@ -60,6 +60,14 @@ const char* DesktopHost::Usage() {
     return "       [--storage DIR] [--language CODE] [--showcase DIR] [--verbose]\n";
 }
 
+const char* DesktopHost::Help() {
+    return "  --storage DIR        where progress and options are saved\n"
+           "                       (default $XDG_DATA_HOME/hophome/ or ~/.local/share/hophome/)\n"
+           "  --language CODE      the game's language (default: from LANG)\n"
+           "  --showcase DIR       serve the showcase downloads from DIR\n"
+           "  --verbose            print the host's commands and the game's info lines\n";
+}
+
 int DesktopHost::TakeOption(int argc, char** argv, int& i, DesktopHostOptions& options,
                             std::string& error) {
     const std::string option = argv[i];

@@ -37,6 +37,8 @@ public:
 
     // Usage lines for the options below.
     static const char* Usage();
+    // One line or two on each of those options, for --help.
+    static const char* Help();
     // Offers argv[i] to the host's options: 1 when it was one (i then points
     // at its last word), 0 when it is not the host's, -1 when it is the host's
     // but its value is missing or bad (error says why).

@@ -3,6 +3,9 @@
 // the phone host's part through DesktopHost.
 #include "host/desktop_main.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -37,10 +40,33 @@ const char kUsage[] =
     "       hophome --headless [--script FILE] [--window WxH] [--frames N] [--level MODE:LEVEL]\n"
     "               [--renderer R]\n"
     "       hophome --demo [--headless ...]   the engine's demo scene instead of the game\n"
+    "       hophome --help | --version\n";
+
+// What --help adds: each option of the program (the host's follow).
+const char kOptionHelp[] =
+    "  --headless           no window: draw offscreen, play the --script, then end\n"
+    "  --script FILE        the input script a headless run plays (lines below)\n"
+    "  --window WxH         the window's (or the offscreen surface's) size in pixels\n"
+    "  --frames N           end after N frames\n"
+    "  --no-vsync           do not wait for the display's refresh\n"
     "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n"
     "  --renderer R         sdl (SDL's renderer, the default) or gles2 (the phone's: OpenGL\n"
     "                       ES 2 in the window, or in an offscreen EGL surface headless)\n"
-    "  --resources DIR      read the game's resources from DIR instead of the built tree\n";
+    "  --resources DIR      read the game's resources from DIR instead of the installed tree\n";
+
+// The dictionaries the build ships, as "de en es fr ru".
+const char kLanguages[] = HOPHOME_LANGUAGES;
+
+bool KnownLanguage(const std::string& code) {
+    const std::string list = std::string(" ") + kLanguages + " ";
+    return !code.empty() && list.find(" " + code + " ") != std::string::npos;
+}
+
+void PrintHelp() {
+    std::printf("%s%s%s%s  languages: %s\nscript lines (--script FILE):\n%s", kUsage,
+                DesktopHost::Usage(), kOptionHelp, DesktopHost::Help(), kLanguages,
+                engine::ScriptRunner::syntax());
+}
 
 struct Options {
     bool headless = false;
@@ -105,7 +131,10 @@ int parse(int argc, char** argv, Options* o) {
             return argv[++i];
         };
         if (a == "--help" || a == "-h") {
-            std::printf("%s%s", kUsage, DesktopHost::Usage());
+            PrintHelp();
+            return -1;
+        } else if (a == "--version") {
+            std::printf("hophome %s\n", HOPHOME_VERSION);
             return -1;
         } else if (a == "--demo") {
             o->demo = true;
@@ -161,6 +190,11 @@ int parse(int argc, char** argv, Options* o) {
             return 2;
         }
     }
+    if (!o->host.language.empty() && !KnownLanguage(o->host.language)) {
+        std::fprintf(stderr, "hophome: unknown language '%s' (languages: %s)\n",
+                     o->host.language.c_str(), kLanguages);
+        return 2;
+    }
     if (!o->script.empty() && !o->headless) {
         std::fprintf(stderr, "hophome: --script runs headless; add --headless\n%s", kUsage);
         return 2;
@@ -168,16 +202,38 @@ int parse(int argc, char** argv, Options* o) {
     return 0;
 }
 
+// <prefix>/share/hophome/ beside the running program (<prefix>/games/), where
+// `cmake --install` puts the resources; empty when the program does not run
+// from an installed tree (then the build tree's resources are read).
+std::string InstalledDataDir() {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    exe[n] = '\0';
+    std::string dir(exe);
+    dir.erase(dir.find_last_of('/') + 1);  // <prefix>/games/
+    const std::string data = dir + "../share/hophome/";
+    struct stat info;
+    if (::stat((data + "Resources").c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
+    return data;
+}
+
 void setUpFiles(const Options& o) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({});
-    if (!o.resources.empty()) files->addSearchPath(o.resources);
+    const std::string installed = InstalledDataDir();
+    if (!o.resources.empty())
+        files->addSearchPath(o.resources);
+    else if (!installed.empty())
+        files->addSearchPath(installed + "Resources");
 #ifdef HOPHOME_RESOURCES_PATH
     else
         files->addSearchPath(HOPHOME_RESOURCES_PATH);
 #endif
+    if (!installed.empty()) files->addSearchPath(installed + "demo");
 #ifdef HOPHOME_DEMO_PATH
-    files->addSearchPath(HOPHOME_DEMO_PATH);
+    else
+        files->addSearchPath(HOPHOME_DEMO_PATH);
 #endif
 }
 
@@ -258,7 +314,8 @@ int runWindow(const Options& o) {
     wo.gles2 = o.gles2;
     engine::WindowBackend backend(wo);
     if (!backend.open()) {
-        std::fprintf(stderr, "hophome: cannot open a window\n");
+        std::fprintf(stderr, "hophome: cannot open a window: %s; use --headless to run without one\n",
+                     backend.openError().c_str());
         return 1;
     }
     engine::Director* director = engine::Director::getInstance();

@@ -92,6 +92,8 @@ TEST_F(ScriptRunnerTest, BadLineStopsTheRunNamingItsNumber) {
         {"key home\n", "line 1: unknown key 'home': key home"},
         {"shot picture.jpg\n", "line 1: screenshot file must end in .png: shot picture.jpg"},
         {"tap 1e999 2\n", "line 1: not a number '1e999': tap 1e999 2"},
+        // A comment ends the line: its words are not arguments.
+        {"tap 1 # 2\n", "line 1: tap takes X Y: tap 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -102,6 +104,21 @@ TEST_F(ScriptRunnerTest, BadLineStopsTheRunNamingItsNumber) {
     // Nothing ran: the script is checked before it plays.
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(driver.getFrameCount(), 0);
+}
+
+TEST_F(ScriptRunnerTest, LinesMayEndInAComment) {
+    std::vector<ScriptRunner::Command> commands;
+    std::string error;
+    ASSERT_TRUE(ScriptRunner::parse("tap 1 2 # the left one\n  # alone\nwait 0.5\t#tab\n"
+                                    "shot level#1.png   # a '#' inside a word stays\n",
+                                    &commands, &error))
+        << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].kind, ScriptRunner::Command::Kind::Tap);
+    EXPECT_EQ(commands[0].from, Vec2(1, 2));
+    EXPECT_DOUBLE_EQ(commands[1].seconds, 0.5);
+    EXPECT_EQ(commands[2].file, "level#1.png");
+    EXPECT_EQ(commands[2].line, 4);
 }
 
 TEST_F(ScriptRunnerTest, FailedScreenshotStopsAtItsLine) {

@@ -111,7 +111,7 @@ inline void LoadShippedArt() {
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    for (const char* sheet : {"game", "menu", "text_en"})
+    for (const char* sheet : {"game", "menu", "result", "text_en"})
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
             std::string(sheet) + ".plist.cpt", std::string(sheet) + ".png.cpt");
 }

@@ -104,6 +104,7 @@ class FontMetrics:
         self.cap = 0.7 * self.units
         if os2 is not None and struct.unpack(">H", data[os2:os2 + 2])[0] >= 2:
             self.cap = struct.unpack(">h", data[os2 + 88:os2 + 90])[0]
+        self.boxes = self._boxes(data, tables, len(self.advances))
         self.cmap = {}
         cmap = tables["cmap"]
         n = struct.unpack(">H", data[cmap + 2:cmap + 4])[0]
@@ -112,6 +113,35 @@ class FontMetrics:
             sub = cmap + off
             if pid == 3 and eid == 1 and struct.unpack(">H", data[sub:sub + 2])[0] == 4:
                 self._format4(data, sub)
+
+    def _boxes(self, data, tables, count):
+        """Each glyph's ink box (xMin, yMin, xMax, yMax) in font units, from
+        loca and glyf; None for a glyph without outlines (a space)."""
+        if "loca" not in tables or "glyf" not in tables:
+            return {}
+        long_offsets = struct.unpack(">h", data[tables["head"] + 50:tables["head"] + 52])[0] == 1
+        maxp = tables.get("maxp")
+        if maxp is not None:
+            count = struct.unpack(">H", data[maxp + 4:maxp + 6])[0]
+        loca, glyf = tables["loca"], tables["glyf"]
+
+        def offset(i):
+            if long_offsets:
+                return struct.unpack(">I", data[loca + 4 * i:loca + 4 * i + 4])[0]
+            return 2 * struct.unpack(">H", data[loca + 2 * i:loca + 2 * i + 2])[0]
+
+        boxes = {}
+        for g in range(count):
+            start, end = offset(g), offset(g + 1)
+            if end > start:
+                boxes[g] = struct.unpack(">4h", data[glyf + start + 2:glyf + start + 10])
+        return boxes
+
+    def ink(self, ch, size):
+        """The ink box of one character at font size size, in pixels from its
+        origin on the baseline, y up: (left, bottom, right, top); None for none."""
+        box = self.boxes.get(self.cmap.get(ord(ch), 0))
+        return None if box is None else tuple(v * size / self.units for v in box)
 
     def _format4(self, data, sub):
         seg2 = struct.unpack(">H", data[sub + 6:sub + 8])[0]

@@ -52,6 +52,9 @@ def trap(closed=False):
             teeth.append(path("M%s 72 l3.8 -9 l3.8 9 Z" % x, "#ffffff", sw=2))
     body = [
         shadow(60, 70, 54, 9),
+        # A patch of dug-up earth under the steel: the trap stands out on grass.
+        ellipse(60, 50, 56, 27, "#9b6b3a", sw=3),
+        ellipse(60, 50, 44, 18, "#7a5028", sw=0),
         rect(8, 46, 104, 8, STEEL_DARK, rx=4, sw=3),
         ellipse(60, 50, 50, 24, "none", stroke=STEEL, sw=9),
         ellipse(60, 50, 50, 24, "none", stroke=INK, sw=2),
@@ -177,8 +180,9 @@ def ring():
                ellipse(70, 98, 58, 26, "none", stroke="#ffd23f", sw=6))
 
 
-def finger(pressed):
-    """A hand pointing up; pressed, it pushes in and rings."""
+def finger(pressed, menu=False):
+    """A hand pointing up; pressed, it pushes in and rings. The menu's hand is
+    smaller and higher in its frame (see below)."""
     body = [
         rect(26, 104, 48, 24, "#4f8fe0", rx=6),
         rect(24, 98, 52, 10, "#3c74bd", rx=4, sw=3),
@@ -191,8 +195,13 @@ def finger(pressed):
     if pressed:
         body.append(circle(50, 12, 11, "none", stroke="#ffffff", sw=4, opacity="0.9"))
         body.append(circle(50, 12, 18, "none", stroke="#ffffff", sw=3, opacity="0.6"))
+    if menu:
+        # The menu places the frame between "Easy" and "Normal": the fingertip
+        # 100 units above the centre reaches into "Easy", and the hand ends
+        # above "Normal".
+        return svg(100, 240, group("".join(body), "translate(7.5,13.2) scale(0.85)"))
     # The fingertip sits at the frame's centre, where the sprite is placed: the
-    # hand hangs below the rabbit (or the button) it points at, hiding nothing.
+    # hand hangs below the rabbit it points at, hiding nothing.
     return svg(100, 240, group("".join(body), "translate(0,112)"))
 
 
@@ -361,8 +370,8 @@ def frames(metrics):
         "board.png": board,
         "finger.png": lambda: finger(False),
         "ring.png": ring,
-        "finger-1.png": lambda: finger(False),
-        "finger-2.png": lambda: finger(True),
+        "finger-1.png": lambda: finger(False, menu=True),
+        "finger-2.png": lambda: finger(True, menu=True),
         "radish1.png": lambda: svg(46, 56, radish(True)),
         "radish2.png": lambda: svg(46, 56, radish(False)),
         "radish_tt1.png": lambda: svg(110, 134, radish(True, 2.36)),

@@ -114,20 +114,35 @@ def charmap(name, cw, ch, first, chars, metrics):
     rows = (count + cols - 1) // cols
     size, (fill, stroke, sw) = MAP_STYLES[name]
     subst = GLYPHS.get(name, {})
+    glyphs = [subst.get(chr(first + i), chr(first + i)) for i in range(count)]
+    for g in glyphs:
+        if g != " " and not metrics.has(g):
+            raise SystemExit("texts: the font has no glyph for %r (%s)" % (g, name))
+    # One baseline for the whole map (a label sets its cells side by side):
+    # the ink of the tallest and the deepest glyph, outline included, fits the
+    # cell's height with a margin, centred on it.
+    boxes = [metrics.ink(g, 1.0) for g in glyphs if g != " "]
+    top = max(b[3] for b in boxes if b)
+    bottom = min(b[1] for b in boxes if b)
+    margin = 3.0
+    size = min(size, (ch - 2 * margin - sw) / (top - bottom))
     cells, defs = [], []
-    for i in range(count):
-        c = chr(first + i)
-        g = subst.get(c, c)
+    for i, g in enumerate(glyphs):
         if g == " ":
             continue
-        if not metrics.has(g):
-            raise SystemExit("texts: the font has no glyph for %r (%s)" % (g, name))
         x0, y0 = (i % cols) * cw, (i // cols) * ch
-        adv = metrics.width(g, size) + sw
-        squeeze = min(1.0, (cw - 2.0) / adv) if adv > 0 else 1.0
-        cx, base_y = x0 + cw / 2.0, y0 + ch / 2.0 + metrics.cap_height(size) / 2.0
+        box = metrics.ink(g, size)
+        if box is None:
+            continue
+        left, _, right, _ = box
+        # Each glyph's ink (not its advance) is centred in its cell, squeezed
+        # when it is wider than the cell.
+        ink_w = right - left + sw
+        squeeze = min(1.0, (cw - 2 * margin) / ink_w) if ink_w > 0 else 1.0
+        cx = x0 + cw / 2.0 - (left + right) / 2.0 * squeeze
+        base_y = y0 + ch / 2.0 + (top + bottom) / 2.0 * size
         t = "<text %s>%s</text>" % (attrs(x="0", y="0", font_family=FONT_FAMILY, font_weight="bold",
-                                          font_size=f(size), text_anchor="middle", fill=fill,
+                                          font_size=f(size), text_anchor="start", fill=fill,
                                           stroke=stroke if sw else None, stroke_width=f(sw) if sw else None,
                                           stroke_linejoin="round" if sw else None,
                                           paint_order="stroke" if sw else None), escape(g))

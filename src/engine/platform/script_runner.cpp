@@ -1,5 +1,6 @@
 #include "engine/platform/script_runner.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -34,8 +35,15 @@ bool parseNumbers(const std::vector<std::string>& words, std::size_t first, doub
     return true;
 }
 
+// The line without its comment (from a '#' that starts it or follows a
+// space: "shot a#1.png" keeps its name) and the spaces around it.
 std::string stripLine(const std::string& line) {
     std::size_t b = 0, e = line.size();
+    for (std::size_t i = 0; i < e; ++i)
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            e = i;
+            break;
+        }
     while (b < e && std::isspace(static_cast<unsigned char>(line[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(line[e - 1]))) --e;
     return line.substr(b, e - b);
@@ -118,6 +126,15 @@ std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Com
 
 }  // namespace
 
+const char* ScriptRunner::syntax() {
+    return "  tap X Y                        a touch at a design point (800 x 1280 units)\n"
+           "  swipe X1 Y1 X2 Y2 [SECONDS]    a drag, 0.2 s unless SECONDS says\n"
+           "  key back                       the back key\n"
+           "  wait SECONDS                   runs the game for that long\n"
+           "  shot FILE.png                  saves a screenshot\n"
+           "  # ...                          a comment, alone or at the end of a line\n";
+}
+
 bool ScriptRunner::parse(const std::string& text, std::vector<Command>* commands,
                          std::string* error) {
     commands->clear();
@@ -125,7 +142,7 @@ bool ScriptRunner::parse(const std::string& text, std::vector<Command>* commands
     std::string raw;
     for (int lineNumber = 1; std::getline(in, raw); ++lineNumber) {
         const std::string line = stripLine(raw);
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty()) continue;
         Command command{};
         const std::string problem = parseLine(line, lineNumber, &command);
         if (!problem.empty()) {

@@ -19,7 +19,7 @@ class HeadlessDriver;
 //   key back
 //   wait SECONDS
 //   shot FILE.png                   (Director::screenshot)
-//   # a comment; blank lines are ignored
+//   # a comment; blank lines are ignored; a line may end in "# a comment"
 //
 // The whole script is checked before anything runs: a bad line stops the run
 // with "line N: <what is wrong>: <the line>" and plays nothing. A failed
@@ -40,6 +40,9 @@ public:
     static constexpr double kMaxSeconds = 86400;
     static constexpr double kMaxCoordinate = 1e6;
     static constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+    // The lines above as a help text, one command a line.
+    static const char* syntax();
 
     // Parses text; on the first bad line returns false with *error set.
     static bool parse(const std::string& text, std::vector<Command>* commands, std::string* error);

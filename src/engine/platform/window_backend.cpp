@@ -54,7 +54,28 @@ WindowBackend::~WindowBackend() {
 
 bool WindowBackend::open() {
     if (open_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    openError_.clear();
+    // Without a display SDL falls back to its offscreen driver, and the game
+    // would run unseen and never end: that counts as no window, unless
+    // SDL_VIDEODRIVER asked for such a driver.
+    const bool driverAsked = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverAsked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        openError_ = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        openError_ = std::string("no video: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverAsked && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        const char* display = SDL_getenv("DISPLAY");
+        openError_ = std::string("no display could be opened") +
+                     (display ? std::string(" at DISPLAY=") + display : std::string());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     Image::initDecoders();
     int w = static_cast<int>(options_.windowSize.width);
     int h = static_cast<int>(options_.windowSize.height);
@@ -73,6 +94,7 @@ bool WindowBackend::open() {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
+        openError_ = std::string("no window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -80,6 +102,7 @@ bool WindowBackend::open() {
     SDL_Renderer* device = SDL_CreateRenderer(window_, -1, rflags);
     if (!device) device = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!device) {
+        openError_ = std::string("no renderer: ") + SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -101,8 +124,8 @@ bool WindowBackend::openGles2(int w, int h, Uint32 flags) {
     if (window_) glContext_ = SDL_GL_CreateContext(window_);
     gles_.reset(new GlesRenderer());
     if (!glContext_ || SDL_GL_MakeCurrent(window_, glContext_) != 0 || !gles_->contextCreated()) {
-        Log::error("window",
-                   std::string("no OpenGL ES 2 context for the window: ") + SDL_GetError());
+        openError_ = std::string("no OpenGL ES 2 context for the window: ") + SDL_GetError();
+        Log::error("window", openError_);
         gles_.reset();
         if (glContext_) SDL_GL_DeleteContext(glContext_);
         glContext_ = nullptr;

@@ -38,7 +38,11 @@ public:
     explicit WindowBackend(const Options& options);
     ~WindowBackend() override;
 
+    // False without a display (SDL's offscreen or dummy driver counts as none
+    // unless SDL_VIDEODRIVER names it), a window or a renderer; openError()
+    // then says which.
     bool open() override;
+    const std::string& openError() const { return openError_; }
     void close() override;
     bool pollEvents() override;
     bool capture(Image& out) override;
@@ -69,6 +73,7 @@ private:
     void updateFrameSize();
 
     Options options_;
+    std::string openError_;
     SDL_Window* window_ = nullptr;
     bool quit_ = false;
     bool mouseDown_ = false;
