@@ -374,8 +374,10 @@ def frames(metrics):
         "finger-2.png": lambda: finger(True, menu=True),
         "radish1.png": lambda: svg(46, 56, radish(True)),
         "radish2.png": lambda: svg(46, 56, radish(False)),
-        "radish_tt1.png": lambda: svg(110, 134, radish(True, 2.36)),
-        "radish_tt2.png": lambda: svg(110, 134, radish(False, 2.36, dashed=True)),
+        # The result panel's radishes stand 125 apart: at 106 tall they no
+        # longer touch.
+        "radish_tt1.png": lambda: svg(92, 112, group(radish(True, 1.9), "translate(2.3,3)")),
+        "radish_tt2.png": lambda: svg(92, 112, group(radish(False, 1.9, dashed=True), "translate(2.3,3)")),
     }
     for k in (1, 2):
         out["rabbit_home-%d.png" % k] = lambda k=k: rabbit_home(k)

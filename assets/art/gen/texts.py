@@ -16,7 +16,9 @@ STYLES = {
     "MOVES.png": (132, 56, 34, HUD),
     "TIMES.png": (132, 56, 34, HUD),
     "BEST.png": (116, 56, 34, HUD),
-    "GAMEOVER.png": (660, 136, 96, ("#ff6b5e", INK, 10)),
+    # Narrower than the result panel's dashed border (590 wide), so the longest
+    # title ("¡HAS PERDIDO!") shrinks inside it.
+    "GAMEOVER.png": (560, 136, 96, ("#ff6b5e", INK, 10)),
     "Congratulation.png": (740, 150, 88, ("#ffd23f", INK, 10)),
     "Easy.png": (520, 124, 92, ("#9be15d", INK, 9)),
     "Normal.png": (520, 124, 92, ("#6ec6ff", INK, 9)),

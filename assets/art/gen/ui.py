@@ -191,7 +191,12 @@ def level_box(base, locked):
                 rect(22, 22, w - 44, h - 50, CREAM, rx=14, sw=3) +
                 path("M30 30 Q80 22 130 30", "none", stroke="#ffffff", sw=4, opacity="0.8") +
                 circle(22, 24, 3.5, WOOD_DARK, sw=0) + circle(w - 22, 24, 3.5, WOOD_DARK, sw=0))
-    return states(base, w, h, face)
+    frames = states(base, w, h, face)
+    if locked:
+        # The picker shows a locked level as a disabled button: its stone is
+        # grey already, and solid, so the scene behind does not show through.
+        frames[base + "3.png"] = lambda: svg(w, h, face)
+    return frames
 
 
 def page_arrow(base, direction):
