@@ -85,7 +85,7 @@ public:
 
     // --- swipes from any input ------------------------------------------
     // The one rule for taking a swipe of a rabbit, by touch or key: refused
-    // while the board is closed, a rabbit runs, the rabbit is home, or the
+    // once the game is over, while a rabbit runs, the rabbit is home, or the
     // tutorial asks for another swipe; a taken swipe starts the run, counts
     // a move, joins the undo list and puts the hint's finger away.
     bool TakeSwipe(Rabbit* rabbit, DIRENTION dir);

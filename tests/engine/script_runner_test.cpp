@@ -66,16 +66,19 @@ TEST_F(ScriptRunnerTest, PlaysCommandsInDesignCoordinatesAtTheFixedStep) {
         "   wait 0.5   \n"
         "swipe 100 200 300 200 0.25\n"
         "key back\n"
+        "key h\n"
+        "key left\n"
         "shot out/menu.png\n";
     std::string error;
     ASSERT_TRUE(ScriptRunner::run(driver, script, &error)) << error;
     // tap: down, a frame, up, a frame; wait 0.5 s = 30 frames; the swipe moves
     // once a frame for 15 frames and lifts at its end point.
     EXPECT_EQ(log, (std::vector<std::string>{"down 400,640 @0", "up 400,640 @1", "down 100,200 @32",
-                                             "up 300,200 @47", "key 6 @48"}));
+                                             "up 300,200 @47", "key 6 @48", "key 72 @49",
+                                             "key 100 @50"}));
     EXPECT_EQ(moves, 15);
-    EXPECT_EQ(shots, std::vector<std::string>{"out/menu.png @49"});
-    EXPECT_EQ(driver.getFrameCount(), 49);
+    EXPECT_EQ(shots, std::vector<std::string>{"out/menu.png @51"});
+    EXPECT_EQ(driver.getFrameCount(), 51);
 }
 
 TEST_F(ScriptRunnerTest, BadLineStopsTheRunNamingItsNumber) {
@@ -90,6 +93,7 @@ TEST_F(ScriptRunnerTest, BadLineStopsTheRunNamingItsNumber) {
         {"wait -1\n", "line 1: negative time: wait -1"},
         {"swipe 1 2 3 4 5 6\n", "line 1: swipe takes X1 Y1 X2 Y2 [SECONDS]: swipe 1 2 3 4 5 6"},
         {"key home\n", "line 1: unknown key 'home': key home"},
+        {"key ?\n", "line 1: unknown key '?': key ?"},
         {"shot picture.jpg\n", "line 1: screenshot file must end in .png: shot picture.jpg"},
         {"tap 1e999 2\n", "line 1: not a number '1e999': tap 1e999 2"},
         // A comment ends the line: its words are not arguments.

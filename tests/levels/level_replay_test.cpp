@@ -18,12 +18,12 @@
 #include "game/level_launch.h"
 #include "game/play_scene.h"
 #include "game/rabbit.h"
+#include "shipped_play.h"
 
 namespace {
 
 const std::string kLevels = std::string(HOPHOME_SOURCE_DIR) + "/assets/levels";
 const std::string kResources = std::string(HOPHOME_BINARY_DIR) + "/Resources/";
-constexpr float kSwipeUnits = 100.0f;  // board units, well over the threshold
 
 struct Ends final : CSceneCallBack {
     void OnSceneEnd(engine::Scene*, SceneCode c, int a) override {
@@ -60,12 +60,7 @@ protected:
     Replay Play(int mode, int round, const std::vector<LevelSwipe>& swipes) {
         Replay out;
         Ends ends;
-        CGData::Instance()->SetMode(mode);
-        CGData::Instance()->SetRound(round);
-        CGData::Instance()->SetGameRecord(GameRecord());
-        auto* scene = new CPlayScene(&ends);
-        engine::Director::getInstance()->runWithScene(scene);
-        scene->release();
+        CPlayScene* scene = ShippedPlay::Start(mode, round, &ends);
         GameLayer* board = scene->GetBoard();
         out.rabbits = static_cast<int>(board->GetRabbits().size());
         for (const LevelSwipe& s : swipes) {
@@ -73,25 +68,7 @@ protected:
             if (ends.count > 0) break;
             if (s.rabbit < 0 || s.rabbit >= out.rabbits) break;
             Rabbit* r = board->GetRabbits()[static_cast<size_t>(s.rabbit)];
-            engine::Vec2 from = r->getPosition();
-            engine::Vec2 d;
-            switch (s.dir) {
-                case DIR_LEFT:
-                    d = {-kSwipeUnits, 0};
-                    break;
-                case DIR_RIGHT:
-                    d = {kSwipeUnits, 0};
-                    break;
-                case DIR_UP:
-                    d = {0, kSwipeUnits};
-                    break;
-                case DIR_DOWN:
-                    d = {0, -kSwipeUnits};
-                    break;
-            }
-            driver_.touchDown(board->convertToWorldSpace(from));
-            driver_.touchMove(board->convertToWorldSpace(from + d * 0.5f));
-            driver_.touchUp(board->convertToWorldSpace(from + d));
+            ShippedPlay::Swipe(driver_, board, r, s.dir);
             driver_.runUntil([&] { return ends.count > 0 || !board->AnyRabbitRunning(); }, 2000);
         }
         // The win is reported when the last rabbit's pulse ends; a loss after

@@ -20,6 +20,7 @@
 #include "game/level_launch.h"
 #include "game/play_scene.h"
 #include "game/rabbit.h"
+#include "shipped_play.h"
 #include "ui/end_scene.h"
 #include "ui/localize.h"
 #include "ui/localize_label.h"
@@ -58,22 +59,12 @@ protected:
 
     CPlayScene* Start(int mode, int round) {
         ends = Ends();
-        CGData::Instance()->SetMode(mode);
-        CGData::Instance()->SetRound(round);
-        CGData::Instance()->SetGameRecord(GameRecord());
-        auto* scene = new CPlayScene(&ends);
-        engine::Director::getInstance()->runWithScene(scene);
-        scene->release();
+        CPlayScene* scene = ShippedPlay::Start(mode, round, &ends);
         driver.step();
         return scene;
     }
-    // A drag of 100 board units on the rabbit in dir.
     void Swipe(GameLayer* board, Rabbit* r, DIRENTION dir) {
-        const engine::Vec2 d[] = {{-100, 0}, {100, 0}, {0, 100}, {0, -100}};
-        engine::Vec2 from = r->getPosition();
-        driver.touchDown(board->convertToWorldSpace(from));
-        driver.touchMove(board->convertToWorldSpace(from + d[dir] * 0.5f));
-        driver.touchUp(board->convertToWorldSpace(from + d[dir]));
+        ShippedPlay::Swipe(driver, board, r, dir);
     }
     // Asks for hints and follows each, swiping when the finger starts, until
     // the level ends or a hint is refused. Returns the hints followed.

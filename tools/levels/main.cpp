@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -153,11 +154,21 @@ int solveCommand(const Options& o) {
     return 0;
 }
 
-// The in-game hint's answer time: for each level, the solver kept for the
-// level (its wolf-free graph built once, as the game builds it when the level
-// starts) asked from every probe position; prints the slowest answer.
+// The in-game hint's answer time (processor time): for each level, the
+// solver kept for the level, warmed as the game warms it, asked from every
+// probe position as the game asks; prints the slowest answer.
+// This thread's processor time, so that a loaded machine's waits do not
+// count (the answer is searched on one thread, as the game's worker does).
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec));
+    }
+};
+
 int hintsCommand(const Options& o) {
-    using Clock = std::chrono::steady_clock;
     const int positions = o.countGiven ? o.count : 200;
     int firstMode = 0, lastMode = LevelReader::kModes - 1, firstLevel = 1,
         lastLevel = LevelReader::kLevelsPerMode;
@@ -170,7 +181,7 @@ int hintsCommand(const Options& o) {
         if (firstLevel < 1 || firstLevel > LevelReader::kLevelsPerMode) return usage();
     }
     double worst = 0;
-    long total = 0;
+    long total = 0, over = 0;  // answers slower than the hint's 100 ms
     std::string worstWhere;
     std::printf("mode    lvl  probes  warm_ms  worst_ms  mean_ms  no_win\n");
     for (int mode = firstMode; mode <= lastMode; ++mode) {
@@ -200,6 +211,7 @@ int hintsCommand(const Options& o) {
                 const double ms =
                     std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 noWin += s.solved ? 0 : 1;
+                over += ms > 100.0 ? 1 : 0;
                 sum += ms;
                 if (ms > levelWorst) levelWorst = ms;
                 if (ms > worst) {
@@ -215,7 +227,8 @@ int hintsCommand(const Options& o) {
             std::fflush(stdout);
         }
     }
-    std::printf("%ld positions; slowest answer %.2f ms (%s)\n", total, worst, worstWhere.c_str());
+    std::printf("%ld positions; slowest answer %.2f ms (%s); %ld over 100 ms\n", total, worst,
+                worstWhere.c_str(), over);
     return 0;
 }
 

@@ -101,8 +101,21 @@ std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Com
     }
     if (verb == "key") {
         if (args != 1) return "key takes one key name";
-        if (words[1] != "back") return "unknown key '" + words[1] + "'";
-        command->kind = ScriptRunner::Command::Kind::KeyBack;
+        using Code = EventKeyboard::KeyCode;
+        const std::string& name = words[1];
+        const struct {
+            const char* name;
+            Code code;
+        } named[] = {{"back", Code::Back}, {"left", Code::Left}, {"right", Code::Right},
+                     {"up", Code::Up},     {"down", Code::Down}, {"tab", Code::Tab}};
+        int code = -1;
+        for (const auto& k : named)
+            if (name == k.name) code = static_cast<int>(k.code);
+        if (code < 0 && name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+            code = std::toupper(static_cast<unsigned char>(name[0]));
+        if (code < 0) return "unknown key '" + name + "'";
+        command->kind = ScriptRunner::Command::Kind::Key;
+        command->key = code;
         return "";
     }
     if (verb == "wait") {
@@ -166,8 +179,8 @@ bool ScriptRunner::run(HeadlessDriver& driver, const std::string& text, std::str
             case Command::Kind::Swipe:
                 driver.swipe(c.from, c.to, c.seconds);
                 break;
-            case Command::Kind::KeyBack:
-                driver.key(EventKeyboard::KeyCode::Back);
+            case Command::Kind::Key:
+                driver.key(static_cast<EventKeyboard::KeyCode>(c.key));
                 break;
             case Command::Kind::Wait:
                 driver.stepSeconds(c.seconds);

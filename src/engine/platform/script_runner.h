@@ -16,7 +16,8 @@ class HeadlessDriver;
 //
 //   tap X Y
 //   swipe X1 Y1 X2 Y2 [SECONDS]     (default 0.2 s)
-//   key back
+//   key NAME                        (back, left, right, up, down, tab, or one
+//                                    letter or digit: the keyboard's keys)
 //   wait SECONDS
 //   shot FILE.png                   (Director::screenshot)
 //   # a comment; blank lines are ignored; a line may end in "# a comment"
@@ -27,8 +28,9 @@ class HeadlessDriver;
 class ScriptRunner {
 public:
     struct Command {
-        enum class Kind { Tap, Swipe, KeyBack, Wait, Shot } kind;
+        enum class Kind { Tap, Swipe, Key, Wait, Shot } kind;
         int line = 0;
+        int key = 0;  // Key: the engine's key code
         Vec2 from, to;
         double seconds = 0.0;
         std::string file;
