@@ -43,6 +43,19 @@ DIRENTION StrToDir(const std::string& word) {
     return DIR_LEFT;
 }
 
+const char* DirWord(DIRENTION dir) {
+    switch (dir) {
+        case DIR_RIGHT:
+            return "right";
+        case DIR_UP:
+            return "up";
+        case DIR_DOWN:
+            return "down";
+        default:
+            return "left";
+    }
+}
+
 float ScaleForSize(int n) {
     return kBoardWidth / (kCellUnits * static_cast<float>(n));
 }

@@ -45,6 +45,8 @@ constexpr float kFrameDelay = 0.1f;       // seconds per walking frame
 int StrToType(const std::string& word);
 // "left" 0, "right" 1, "up" 2, "down" 3, anything else left.
 DIRENTION StrToDir(const std::string& word);
+// The level-file word of a direction; "left" for any other value.
+const char* DirWord(DIRENTION dir);
 
 // The layer scale that makes n cells span kBoardWidth design units.
 float ScaleForSize(int n);

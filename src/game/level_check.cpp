@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const kDirWords[4] = {"left", "right", "up", "down"};
-
 std::string format(const char* fmt, double a = 0, double b = 0, double c = 0) {
     char buf[160];
     std::snprintf(buf, sizeof buf, fmt, a, b, c);
@@ -92,7 +90,7 @@ std::vector<LevelSwipe> LevelCheck::ReadSolution(CIni& doc, int level) {
 std::string LevelCheck::SolutionText(int level, const std::vector<LevelSwipe>& swipes) {
     std::string text = LevelReader::SectionName(level) + " {\n";
     for (const LevelSwipe& s : swipes)
-        text += "rabbit = " + std::to_string(s.rabbit) + ", dir = " + kDirWords[s.dir] +
+        text += "rabbit = " + std::to_string(s.rabbit) + ", dir = " + BoardRules::DirWord(s.dir) +
                 format(", wait = %.1f\n", s.waitFrames / double(LevelTime::kFramesPerSecond));
     return text + "}\n";
 }
@@ -201,13 +199,28 @@ LevelFacts LevelCheck::Examine(int mode, int level, CSection* section,
     f.positions = ex.positions;
     f.deadEnds = ex.deadEnds;
     f.trapMoves = ex.trapMoves;
-    LevelSolver::Solution best = solver.Solve();
-    if (!best.solved) best = solver.Solve(LevelSolver::kMaxHorizon);
+    LevelSolver::Solution exact = solver.Solve();
+    if (!exact.solved) exact = solver.Solve(LevelSolver::kMaxHorizon);
+    f.exactOptimum = exact.solved ? exact.swipes : -1;
+    if (!exact.solved) problem("not winnable");
+    // The step target counts only lines a late player still wins.
+    LevelSolver::Solution best = exact;
+    if (exact.solved && !board.wolves.empty()) {
+        const int late = PlayerModel::kLateFrames;
+        best = solver.Solve(LevelSolver::kDefaultHorizon, 18, late);
+        if (!best.solved) best = solver.Solve(LevelSolver::kMaxHorizon, 18, late);
+        if (!best.solved) problem(format("no line wins with every swipe %.1f s late", late / 60.0));
+    }
     f.optimum = best.solved ? best.swipes : -1;
-    if (!best.solved) problem("not winnable");
     if (best.solved && f.stepTarget != f.optimum)
         problem(format("step target %.0f but the optimum is %.0f", f.stepTarget, f.optimum));
     if (f.timeTarget <= 0) problem("no time target");
+    f.idleCatch = PlayerModel::IdleFirstCatch(board);
+    if (f.idleCatch >= 0 && f.idleCatch < PlayerModel::kIdleSafeFrames)
+        problem(
+            format("a wolf catches a rabbit %.2f s after the start with no input (at least "
+                   "%.0f s needed)",
+                   f.idleCatch / 60.0, PlayerModel::kIdleSafeFrames / 60.0));
 
     f.solutionSwipes = static_cast<int>(solution.size());
     if (solution.empty()) {
@@ -226,6 +239,17 @@ LevelFacts LevelCheck::Examine(int mode, int level, CSection* section,
             if (f.solutionSwipes != f.stepTarget)
                 problem(format("stored solution has %.0f swipes, target %.0f", f.solutionSwipes,
                                f.stepTarget));
+            const int reading =
+                f.solutionSeconds + PlayerModel::kReadSecondsPerSwipe * f.solutionSwipes;
+            if (f.timeTarget < reading)
+                problem(format("time target %.0f s leaves no reading time (at least %.0f s)",
+                               f.timeTarget, reading));
+            f.tolerance = PlayerModel::Tolerance(board, solution, PlayerModel::kToleranceCap);
+            if (f.tolerance < PlayerModel::kLateFrames)
+                problem(
+                    format("stored solution loses with swipes %.2f s late (at least %.1f s "
+                           "needed)",
+                           (f.tolerance + 1) / 60.0, PlayerModel::kLateFrames / 60.0));
         }
         std::vector<LevelSwipe> shorter(solution.begin(), solution.end() - 1);
         if (PlaySwipes(board, clock, shorter).result == LevelPlay::Won)
@@ -281,6 +305,9 @@ bool LevelCheck::Report::Ok() const {
 LevelCheck::Report LevelCheck::CheckAll(const std::string& dir) {
     Report report;
     std::map<std::string, std::string> seen;  // canonical board -> where
+    // Pieces that arrive after the first level get a tip where they first
+    // appear, in the order the modes are played.
+    bool trapSeen = false, wolfSeen = false;
     for (int mode = 0; mode < LevelReader::kModes; ++mode) {
         const std::string name = LevelReader::ModeName(mode);
         CIni levels, solutions;
@@ -294,6 +321,21 @@ LevelCheck::Report LevelCheck::CheckAll(const std::string& dir) {
         for (int level = 1; level <= LevelReader::kLevelsPerMode; ++level) {
             CSection* section = levels.GetSection(LevelReader::SectionName(level));
             LevelFacts f = Examine(mode, level, section, ReadSolution(solutions, level));
+            const std::string tip = LevelReader::ReadTip(levels, level);
+            f.tip = tip;
+            const bool firstTrap = !trapSeen && f.traps > 0;
+            const bool firstWolf = !wolfSeen && f.wolves > 0;
+            trapSeen = trapSeen || f.traps > 0;
+            wolfSeen = wolfSeen || f.wolves > 0;
+            if (firstTrap && firstWolf && tip != "trap" && tip != "wolf")
+                f.problems.push_back("the first trap and the first wolf, and no tip");
+            else if (firstTrap && !firstWolf && tip != "trap")
+                f.problems.push_back("the first trap, and no tip \"trap\"");
+            else if (firstWolf && !firstTrap && tip != "wolf")
+                f.problems.push_back("the first wolf, and no tip \"wolf\"");
+            if ((tip == "trap" && f.traps == 0) || (tip == "wolf" && f.wolves == 0) ||
+                (!tip.empty() && tip != "trap" && tip != "wolf"))
+                f.problems.push_back("a tip \"" + tip + "\" about no piece of the level");
             if (section) {
                 LevelBoard board = LevelBoard::FromSection(section, f.n);
                 std::string where = name + " " + std::to_string(level);
@@ -335,16 +377,31 @@ LevelCheck::Report LevelCheck::CheckAll(const std::string& dir) {
 }
 
 void LevelCheck::PrintTable(const Report& report, std::ostream& out) {
-    out << "mode    lvl  N rab wolf trap blk  opt free  states  dead  step time  sol_s  score  "
-           "ideas   ok\n";
+    // idle: seconds to the first catch with no input; late: how late (s)
+    // every swipe of the stored line may be and still win; opt: fewest
+    // swipes with that lateness, exact: fewest played frame-exact.
+    out << "mode    lvl  N rab wolf trap blk  idle_s late_s  opt exact free  states  dead  step "
+           "time  sol_s  score  ideas   ok  tip\n";
     for (const LevelFacts& f : report.levels) {
-        char line[200];
+        char idle[16], late[16], line[240];
+        if (f.idleCatch < 0)
+            std::snprintf(idle, sizeof idle, "never");
+        else
+            std::snprintf(idle, sizeof idle, "%.2f", f.idleCatch / 60.0);
+        if (f.wolves == 0 && f.tolerance >= 0)
+            std::snprintf(late, sizeof late, "any");
+        else if (f.tolerance >= PlayerModel::kToleranceCap)
+            std::snprintf(late, sizeof late, "%.2f+", f.tolerance / 60.0);
+        else
+            std::snprintf(late, sizeof late, "%.2f", f.tolerance / 60.0);
         std::snprintf(line, sizeof line,
-                      "%-7s %3d %2d %3d %4d %4d %3d %4d %4d %7d %5d %5d %4d %6d %6.2f  %s  %s\n",
+                      "%-7s %3d %2d %3d %4d %4d %3d %7s %6s %4d %5d %4d %7d %5d %5d %4d %6d %6.2f  "
+                      "%s  %-3s %s\n",
                       LevelReader::ModeName(f.mode), f.level, f.n, f.rabbits, f.wolves, f.traps,
-                      f.roadblocks, f.optimum, f.freeOptimum, f.positions, f.deadEnds, f.stepTarget,
-                      f.timeTarget, f.solutionSeconds, f.score, f.features.c_str(),
-                      f.problems.empty() ? "yes" : "NO");
+                      f.roadblocks, idle, late, f.optimum, f.exactOptimum, f.freeOptimum,
+                      f.positions, f.deadEnds, f.stepTarget, f.timeTarget, f.solutionSeconds,
+                      f.score, f.features.c_str(), f.problems.empty() ? "yes" : "NO",
+                      f.tip.c_str());
         out << line;
         for (const std::string& p : f.problems) out << "        ! " << p << "\n";
     }

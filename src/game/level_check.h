@@ -18,7 +18,10 @@ struct LevelFacts {
     int level = 1;  // 1-based
     int n = 0;
     int rabbits = 0, houses = 0, wolves = 0, traps = 0, roadblocks = 0;
-    int optimum = -1;          // fewest swipes, wolves included
+    int optimum = -1;          // fewest swipes a late player wins with (PlayerModel)
+    int exactOptimum = -1;     // fewest swipes played frame-exact
+    int idleCatch = -1;        // frame of the first catch with no input, -1 never
+    int tolerance = -1;        // frames every swipe of the stored line may be late
     int freeOptimum = -1;      // fewest swipes if the wolves were not there
     int positions = 0;         // positions reachable (wolves ignored)
     int deadEnds = 0;          // of those, positions with no win left
@@ -34,6 +37,7 @@ struct LevelFacts {
     // catch the solution played at an even pace, R wolves that force a
     // longer way than the wolf-free optimum.
     std::string features;
+    std::string tip;  // the teaching tip the level file gives it, if any
     std::vector<std::string> problems;
 
     // optimum, extra rabbits, wolves, traps and the share of dead ends,

@@ -72,3 +72,11 @@ std::vector<TipStep> LevelReader::ReadTips(CIni& doc, int rabbitCount) {
     }
     return tips;
 }
+
+std::string LevelReader::ReadTip(CIni& doc, int level) {
+    CSection* section = doc.GetSection("tips");
+    if (!section) return std::string();
+    for (CRecord* r = section->First(); r; r = section->Next())
+        if (!r->ToString("level").empty() && r->ToInt("level") == level) return r->ToString("tip");
+    return std::string();
+}

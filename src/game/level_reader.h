@@ -62,4 +62,9 @@ public:
     // 0..rabbitCount-1) or a direction outside 0..3 cannot be followed, so it
     // is dropped whole: the level is then played freely.
     static std::vector<TipStep> ReadTips(CIni& doc, int rabbitCount);
+
+    // The teaching tip level (1-based) shows, from the section "tips": one
+    // record per level that has one, "level" (1-based) and "tip" (the
+    // piece it teaches, e.g. "trap"). Empty for every other level.
+    static std::string ReadTip(CIni& doc, int level);
 };

@@ -378,10 +378,11 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base)
     return *kept;
 }
 
-LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames) const {
+LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateFrames,
+                                         int maxSwipes) const {
     const Exploration& ex = graph().stats;
     if (!ex.solvable) return Solution();
-    return solveFrom(boardStart(), horizon, pauseFrames, lateFrames, ex.optimum, true);
+    return solveFrom(boardStart(), horizon, pauseFrames, lateFrames, ex.optimum, true, maxSwipes);
 }
 
 void LevelSolver::Prepare(int frame, int lateFrames) const {
@@ -431,13 +432,14 @@ LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestF
     start.earliest = std::max(1, (earliestFrames - start.shift + q - 1) / q);
     start.cells = from.rabbits;
     start.budget = budget;
-    Solution sol = solveFrom(start, horizon, 0, lateFrames, left, false);
+    Solution sol = solveFrom(start, horizon, 0, lateFrames, left, false, -1);
     sol.lateFrames = board_.wolves.empty() ? 0 : std::max(0, lateFrames);
     return sol;
 }
 
 LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, int pauseFrames,
-                                             int lateFrames, int lowest, bool fewest) const {
+                                             int lateFrames, int lowest, bool fewest,
+                                             int maxSwipes) const {
     bool cut = true;
     if (board_.wolves.empty()) return search(horizon, pauseFrames, lowest, 0, start, &cut);
     // Each limit's search is cut hard, so trying them in turn is cheap next
@@ -448,13 +450,14 @@ LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, in
     int nodes = 0;
     Start budgeted = start;
     for (int extra = 0; extra <= kExtraSwipes && cut; extra = fewest ? extra + 1 : extra * 4 + 3) {
+        if (maxSwipes >= 0 && lowest + extra > maxSwipes) break;
         if (start.budget > 0) budgeted.budget = std::max(1, start.budget - nodes);
         sol = search(horizon, pauseFrames, lowest + extra, lateFrames, budgeted, &cut);
         nodes += sol.nodes;
         if (sol.solved || sol.cutShort) break;
     }
     // A search the limit never cut saw everything a larger one would.
-    if (!sol.solved && !sol.cutShort && cut) {
+    if (!sol.solved && !sol.cutShort && cut && maxSwipes < 0) {
         if (start.budget > 0) budgeted.budget = std::max(1, start.budget - nodes);
         const int before = nodes;
         sol = search(horizon, pauseFrames, 1 << 20, lateFrames, budgeted, &cut);

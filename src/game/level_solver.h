@@ -86,8 +86,10 @@ public:
     // line returned wins when each of its swipes comes anywhere from 0 to
     // lateFrames frames after its planned moment (PlayerModel), and it is a
     // fewest-swipe line among those.
-    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18,
-                   int lateFrames = 0) const;
+    // maxSwipes (when not negative) gives up on lines longer than that
+    // instead of searching on without a limit.
+    Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18, int lateFrames = 0,
+                   int maxSwipes = -1) const;
     // A line that wins from a position in play, the in-game hint: the same
     // search as Solve (a line of few swipes, not always the fewest), started
     // from `from` with the wolves where from.frame puts them, and no swipe
@@ -151,9 +153,10 @@ private:
         std::vector<BoardCell> cells;
     };
     // With fewest the limit rises one swipe at a time (the line found has
-    // the fewest swipes), otherwise faster.
+    // the fewest swipes), otherwise faster; no line longer than maxSwipes
+    // when that is not negative.
     Solution solveFrom(const Start& start, int horizon, int pauseFrames, int lateFrames, int lowest,
-                       bool fewest) const;
+                       bool fewest, int maxSwipes) const;
     // *cut tells whether the limit kept the search from a move.
     Solution search(int horizon, int pauseFrames, int limit, int lateFrames, const Start& start,
                     bool* cut) const;

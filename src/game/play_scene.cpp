@@ -4,14 +4,18 @@
 
 #include "app/enviroment.h"
 #include "app/gdata.h"
+#include "data/ini.h"
 #include "data/storage_data.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/core/layer_color.h"
+#include "engine/core/log.h"
 #include "engine/event/event_keyboard.h"
 #include "engine/nodes/sprite.h"
 #include "game/level_reader.h"
+#include "game/tip_layer.h"
+#include "game/wolf.h"
 #include "res/async_load_mgr.h"
 #include "ui/audio.h"
 #include "ui/label.h"
@@ -24,9 +28,10 @@ constexpr int kClock = 1;
 constexpr int kLastRound = LevelReader::kLevelsPerMode - 1;
 constexpr float kBoardBottom = 260.0f;  // design units
 constexpr float kRadishScale = 0.8f;
+constexpr int kTipZ = 1001;  // over the board and the buttons' menu (1000)
 // The clock's place ends where "BEST" begins: three digits fit, a fourth runs
 // into it. The clock stops there on screen; the record keeps the real time.
-constexpr int kMaxShownTime = 999;  // seconds
+constexpr int kMaxShownTime = 999;       // seconds
 constexpr float kTextWidth = 540.0f;     // design units: the message line, clear of the hint
 constexpr float kMessageSeconds = 4.0f;  // a message stays this long, then fades
 constexpr float kTargetsSeconds = 2.5f;  // the targets at the start
@@ -124,6 +129,26 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
                             18, {400, 46}, 780);
         if (board_) board_->ShowRing(true);
     }
+    showTip(mode, round);
+}
+
+void CPlayScene::showTip(int mode, int round) {
+    if (!board_ || mode < 0 || mode >= LevelReader::kModes || round < 0 || round > kLastRound)
+        return;
+    // The progress keeps the radishes of a won level, so 1 and more is won.
+    if (CGStorageData::Instance()->GameData_.getRound(mode)[round] > 0) return;
+    CIni doc(LevelReader::FileName(mode));
+    const std::string tip = LevelReader::ReadTip(doc, round + 1);
+    if (tip.empty()) return;
+    if (!TipLayer::Knows(tip)) {
+        engine::Log::warning("game", LevelReader::FileName(mode) + ": level " +
+                                         std::to_string(round + 1) + " names an unknown tip \"" +
+                                         tip + "\"; the level is played without it");
+        return;
+    }
+    const std::vector<Wolf*>& wolves = board_->GetWolves();
+    tip_ = TipLayer::create(tip, std::vector<engine::Node*>(wolves.begin(), wolves.end()));
+    if (tip_) addChild(tip_, kTipZ);
 }
 
 CPlayScene::~CPlayScene() = default;
@@ -196,6 +221,11 @@ void CPlayScene::HintAnswered(bool found) {
 
 bool CPlayScene::onKeyDown(int code) {
     if (!board_) return CBaseScene::onKeyDown(code);
+    // The tip is read first: any key but back closes it and does nothing more.
+    if (tip_ && tip_->IsOpen() && code != static_cast<int>(Key::Back)) {
+        tip_->Close();
+        return true;
+    }
     DIRENTION dir = DIR_LEFT;
     bool slide = true;
     switch (static_cast<Key>(code)) {

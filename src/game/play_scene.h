@@ -9,6 +9,7 @@ class CLabel;
 class CLocalizeLabel;
 class CMenuItemFrame;
 class CSceneCallBack;
+class TipLayer;
 
 // CPlayScene shows the board of the shared mode and round under a heads-up
 // display (back and undo buttons, level number, moves, clock, best radishes),
@@ -71,12 +72,16 @@ public:
     CLocalizeLabel* GetLegend() const { return legend_; }
     CLocalizeLabel* GetTargets() const { return targets_; }
     int GetDragEvents() const { return dragEvents_; }
+    // The teaching tip over the board, or null when this level shows none.
+    TipLayer* GetTip() const { return tip_; }
 
 protected:
     ~CPlayScene() override;
 
 private:
     CLabel* numberLabel(int value, const engine::Vec2& position);
+    // The tip the level file names for this level, until the level is won once.
+    void showTip(int mode, int round);
     CLocalizeLabel* textLabel(const std::string& text, float size, const engine::Vec2& position,
                               float width);
     // Shows text under the board for a few seconds.
@@ -95,6 +100,7 @@ private:
     bool hintExplained_ = false;
     CLabel* movesLabel_ = nullptr;
     CLabel* timeLabel_ = nullptr;
+    TipLayer* tip_ = nullptr;
     float tick_ = 0.3f;
     float time_ = 0.0f;
     int movesShown_ = 0;

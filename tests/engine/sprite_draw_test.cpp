@@ -86,6 +86,29 @@ TEST_F(SpriteDrawTest, RotatedFrameIsDrawnUprightInPlace) {
     EXPECT_EQ(at(img, 208, 197), kRed);
 }
 
+TEST_F(SpriteDrawTest, AQuarterTurnTurnsThePictureAndDoesNotMirrorIt) {
+    // Red top left, green top right, blue bottom left, white bottom right.
+    auto tex = paint(20, 20, [](int x, int y) {
+        if (y < 10) return x < 10 ? kRed : kGreen;
+        return x < 10 ? kBlue : kWhite;
+    });
+    Sprite* s = Sprite::createWithTexture(tex.get());
+    s->setPosition(300, 300);  // covers x 290..310, y 290..310 (y up)
+    s->setRotation(90);        // a quarter turn clockwise: blue, red over white, green
+    scene_->addChild(s);
+    Image img = shot();
+    EXPECT_EQ(at(img, 295, 305), kBlue);
+    EXPECT_EQ(at(img, 305, 305), kRed);
+    EXPECT_EQ(at(img, 295, 295), kWhite);
+    EXPECT_EQ(at(img, 305, 295), kGreen);
+    s->setRotation(-90);  // anticlockwise: green, white over red, blue
+    img = shot();
+    EXPECT_EQ(at(img, 295, 305), kGreen);
+    EXPECT_EQ(at(img, 305, 305), kWhite);
+    EXPECT_EQ(at(img, 295, 295), kRed);
+    EXPECT_EQ(at(img, 305, 295), kBlue);
+}
+
 TEST_F(SpriteDrawTest, AnchorScaleOpacityAndColour) {
     auto white = paint(10, 10, [](int, int) { return kWhite; });
     struct Case {

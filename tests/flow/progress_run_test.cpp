@@ -20,6 +20,7 @@
 #include "game/level_check.h"
 #include "game/level_launch.h"
 #include "game/play_scene.h"
+#include "game/tip_layer.h"
 #include "game/rabbit.h"
 #include "game/wolf.h"
 #include "ui/end_scene.h"
@@ -79,6 +80,10 @@ protected:
     // Plays swipes as the stored solutions time them (each wait counted from
     // the end of the previous run), then waits for the play scene to end.
     void Play(const std::vector<LevelSwipe>& swipes) {
+        // A level that teaches a piece opens with its tip; a tap closes it
+        // and the level starts there.
+        if (CPlayScene* play = Running<CPlayScene>())
+            if (play->GetTip() && play->GetTip()->IsOpen()) driver.tap({400, 640});
         for (const LevelSwipe& s : swipes) {
             driver.step(s.waitFrames);
             ASSERT_NE(Running<CPlayScene>(), nullptr);

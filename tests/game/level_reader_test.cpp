@@ -133,3 +133,14 @@ TEST(LevelReaderTest, TipsAreTakenWholeOrNotAtAll) {
     CIni none = Doc("level1 {\n}\n");
     EXPECT_TRUE(LevelReader::ReadTips(none, 2).empty());
 }
+
+TEST(LevelReaderTest, ATeachingTipBelongsToTheLevelItNames) {
+    CIni doc = Doc("tips {\nlevel = 13, tip = trap\nlevel = 2, tip = wolf\ntip = orphan\n}\n");
+    const struct {
+        int level;
+        const char* tip;
+    } cases[] = {{13, "trap"}, {2, "wolf"}, {1, ""}, {0, ""}, {14, ""}};
+    for (const auto& c : cases) EXPECT_EQ(LevelReader::ReadTip(doc, c.level), c.tip) << c.level;
+    CIni none = Doc("level1 {\n}\n");
+    EXPECT_EQ(LevelReader::ReadTip(none, 1), "");
+}

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../engine/offscreen_fixture.h"
 #include "app/game_app.h"
 #include "app/native_bridge.h"
 #include "app/scene_mgr.h"
@@ -20,7 +22,10 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/core/director.h"
+#include "engine/core/layer_color.h"
 #include "engine/core/scene.h"
+#include "engine/core/view.h"
+#include "engine/nodes/sprite.h"
 #include "engine/platform/egl_surface.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/headless_driver.h"
@@ -28,6 +33,7 @@
 #include "engine/platform/script_runner.h"
 #include "engine/render/gles_renderer.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite_frame.h"
 #include "engine/render/texture_cache.h"
 #include "game/game_layer.h"
 #include "game/play_scene.h"
@@ -176,6 +182,76 @@ TEST_F(GlesPixels, EverySceneOfTheHeadlessFlowMatchesTheOffscreenBackend) {
     engine::Director::getInstance()->endAllScenes();
     backend.close();
     engine::TextureCache::getInstance()->shutdown();
+}
+
+// What the scenes above rarely hold: pictures flipped on either axis, turned a
+// quarter and at an angle, scaled (filtered), faded and tinted over a
+// translucent colour layer, and a sheet frame stored turned and drawn upright.
+// Each picture is 200 x 200 with four differently coloured quarters, so a
+// wrong flip or turn moves a tenth of a sprite's pixels at least.
+TEST_F(GlesPixels, FlipsTurnsScalesAndBlendingMatchTheOffscreenBackend) {
+    engine::OffscreenBackend backend;
+    ASSERT_TRUE(backend.open());
+    engine::Director::getInstance()->getView()->setDesignResolutionSize(
+        800, 1280, engine::ResolutionPolicy::ExactFit);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    auto quarters = enginetest::paint(200, 200, [](int x, int y) {
+        if (y < 100)
+            return x < 100 ? engine::Color4B(230, 40, 40, 255) : engine::Color4B(40, 200, 60, 255);
+        return x < 100 ? engine::Color4B(40, 80, 230, 255) : engine::Color4B(240, 220, 50, 255);
+    });
+    // A soft-edged picture with alpha, as the art has.
+    auto round = enginetest::paint(120, 120, [](int x, int y) {
+        const float dx = x - 59.5f, dy = y - 59.5f;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        const int a = d < 50 ? 255 : d > 58 ? 0 : static_cast<int>(255 * (58 - d) / 8);
+        return engine::Color4B(static_cast<uint8_t>(x * 2), 120, static_cast<uint8_t>(y * 2),
+                               static_cast<uint8_t>(a));
+    });
+    auto add = [&](engine::Texture2D* texture, float x, float y) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+        sprite->setPosition(x, y);
+        scene->addChild(sprite);
+        return sprite;
+    };
+    scene->addChild(engine::LayerColor::create(engine::Color4B(40, 60, 70, 255), 800, 1280));
+    add(quarters.get(), 150, 1100);
+    add(quarters.get(), 400, 1100)->setFlippedX(true);
+    add(quarters.get(), 650, 1100)->setFlippedY(true);
+    add(quarters.get(), 150, 820)->setRotation(90);
+    add(quarters.get(), 400, 820)->setRotation(30);
+    engine::Sprite* scaled = add(quarters.get(), 650, 820);
+    scaled->setScale(1.3f);
+    engine::LayerColor* veil =
+        engine::LayerColor::create(engine::Color4B(255, 255, 255, 90), 500, 200);
+    veil->setPosition(250, 420);
+    scene->addChild(veil);
+    engine::Sprite* faded = add(quarters.get(), 400, 520);
+    faded->setOpacity(140);
+    faded->setColor(engine::Color3B(255, 160, 120));
+    add(round.get(), 650, 520);
+    add(round.get(), 690, 560)->setOpacity(200);
+    // A frame stored turned a quarter clockwise in its sheet (see the
+    // offscreen backend's sprite tests), drawn upright at eight times its size.
+    auto sheet = enginetest::paint(16, 24, [](int x, int y) {
+        const int sx = x - 4, sy = y - 2;
+        if (sx < 0 || sx >= 10 || sy < 0 || sy >= 20) return engine::Color4B(0, 0, 0, 0);
+        const int ux = sy, uy = 9 - sx;
+        if (ux < 5 && uy < 5) return engine::Color4B(230, 40, 40, 255);
+        return ux < 10 ? engine::Color4B(40, 200, 60, 255) : engine::Color4B(40, 80, 230, 255);
+    });
+    engine::SpriteFrame* frame = engine::SpriteFrame::create(
+        sheet.get(), engine::Rect(4, 2, 20, 10), true, engine::Vec2(), engine::Size(20, 10));
+    engine::Sprite* turned = engine::Sprite::createWithSpriteFrame(frame);
+    turned->setPosition(150, 200);
+    turned->setScale(8);
+    scene->addChild(turned);
+    engine::HeadlessDriver driver;
+    driver.step();
+    Expect(backend, "8-transforms");
+    engine::Director::getInstance()->endAllScenes();
+    backend.close();
 }
 
 }  // namespace

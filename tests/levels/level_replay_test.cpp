@@ -17,7 +17,8 @@
 #include "game/level_check.h"
 #include "game/level_launch.h"
 #include "game/play_scene.h"
-#include "game/solution_replay.h"
+#include "game/rabbit.h"
+#include "game/tip_layer.h"
 #include "shipped_play.h"
 
 namespace {
@@ -43,6 +44,7 @@ struct Replay {
     int homeCount = 0;
     int rabbits = 0;
     int radishes = 0;  // what the result scene pays for the record on a first win
+    bool tipClosed = false;
 };
 
 class LevelReplayTest : public ::testing::Test {
@@ -63,7 +65,21 @@ protected:
         CPlayScene* scene = ShippedPlay::Start(mode, round, &ends);
         GameLayer* board = scene->GetBoard();
         out.rabbits = static_cast<int>(board->GetRabbits().size());
-        SolutionReplay::Play(driver_, board, swipes, [&] { return ends.count > 0; });
+        // A level that teaches a piece opens with its tip; the level starts
+        // when a tap closes it.
+        if (TipLayer* tip = scene->GetTip()) {
+            driver_.touchDown({400, 640});
+            driver_.touchUp({400, 640});
+            out.tipClosed = !tip->IsOpen();
+        }
+        for (const LevelSwipe& s : swipes) {
+            driver_.step(s.waitFrames);
+            if (ends.count > 0) break;
+            if (s.rabbit < 0 || s.rabbit >= out.rabbits) break;
+            Rabbit* r = board->GetRabbits()[static_cast<size_t>(s.rabbit)];
+            ShippedPlay::Swipe(driver_, board, r, s.dir);
+            driver_.runUntil([&] { return ends.count > 0 || !board->AnyRabbitRunning(); }, 2000);
+        }
         // The win is reported when the last rabbit's pulse ends; a loss after
         // its animation.
         driver_.runUntil([&] { return ends.count > 0; }, 180);
@@ -81,7 +97,9 @@ protected:
     }
 
     static std::vector<LevelSwipe> Solution(int mode, int level) {
-        return SolutionReplay::Read(kLevels, mode, level);
+        CIni doc;
+        LevelCheck::ReadDocument(kLevels + "/solutions/" + LevelReader::FileName(mode), doc);
+        return LevelCheck::ReadSolution(doc, level);
     }
 
     static int sheets_;
@@ -92,27 +110,32 @@ int LevelReplayTest::sheets_ = 0;
 
 }  // namespace
 
-TEST_F(LevelReplayTest, EveryStoredSolutionWinsAllThreeRadishes) {
+TEST_F(LevelReplayTest, EveryStoredSolutionWinsAllThreeRadishesOnTimeAndLate) {
     ASSERT_GT(sheets_, 0) << "no sprite sheets under " << kResources;
-    for (int mode = 0; mode < LevelReader::kModes; ++mode)
-        for (int round = 0; round < LevelReader::kLevelsPerMode; ++round) {
-            SCOPED_TRACE(testing::Message() << LevelReader::ModeName(mode) << " " << round + 1);
-            std::vector<LevelSwipe> solution = Solution(mode, round + 1);
-            ASSERT_FALSE(solution.empty());
-            Replay r = Play(mode, round, solution);
-            // The last level of a mode opens the stage-clear scene instead of
-            // the result scene while the mode is not marked cleared.
-            if (round == LevelReader::kLevelsPerMode - 1) {
-                EXPECT_EQ(r.code, 8);
-            } else {
-                EXPECT_EQ(r.code, 11);
-                EXPECT_EQ(r.arg, 2);  // every rabbit home
+    // As recorded, and with every swipe as late as the player model allows
+    // (each wait longer by that, so the lateness adds up along the line).
+    for (int late : {0, PlayerModel::kLateFrames})
+        for (int mode = 0; mode < LevelReader::kModes; ++mode)
+            for (int round = 0; round < LevelReader::kLevelsPerMode; ++round) {
+                SCOPED_TRACE(testing::Message() << LevelReader::ModeName(mode) << " " << round + 1
+                                                << ", every swipe " << late << " frames late");
+                std::vector<LevelSwipe> solution = Solution(mode, round + 1);
+                ASSERT_FALSE(solution.empty());
+                for (LevelSwipe& s : solution) s.waitFrames += late;
+                Replay r = Play(mode, round, solution);
+                // The last level of a mode opens the stage-clear scene instead
+                // of the result scene while the mode is not marked cleared.
+                if (round == LevelReader::kLevelsPerMode - 1) {
+                    EXPECT_EQ(r.code, 8);
+                } else {
+                    EXPECT_EQ(r.code, 11);
+                    EXPECT_EQ(r.arg, 2);  // every rabbit home
+                }
+                EXPECT_TRUE(r.record.homed);
+                EXPECT_EQ(r.homeCount, r.rabbits);
+                EXPECT_EQ(r.record.steps, static_cast<int>(solution.size()));
+                EXPECT_EQ(r.radishes, 3) << "time " << r.record.time << " steps " << r.record.steps;
             }
-            EXPECT_TRUE(r.record.homed);
-            EXPECT_EQ(r.homeCount, r.rabbits);
-            EXPECT_EQ(r.record.steps, static_cast<int>(solution.size()));
-            EXPECT_EQ(r.radishes, 3) << "time " << r.record.time << " steps " << r.record.steps;
-        }
 }
 
 TEST_F(LevelReplayTest, BrokenSolutionsDoNotWin) {

@@ -20,6 +20,7 @@
 #include "game/level_launch.h"
 #include "game/play_scene.h"
 #include "game/rabbit.h"
+#include "game/tip_layer.h"
 #include "shipped_play.h"
 #include "ui/end_scene.h"
 #include "ui/localize.h"
@@ -61,6 +62,8 @@ protected:
         ends = Ends();
         CPlayScene* scene = ShippedPlay::Start(mode, round, &ends);
         driver.step();
+        // A level that teaches a piece opens with its tip; a tap closes it.
+        if (scene->GetTip() && scene->GetTip()->IsOpen()) driver.tap({400, 640});
         return scene;
     }
     void Swipe(GameLayer* board, Rabbit* r, DIRENTION dir) {

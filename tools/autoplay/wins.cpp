@@ -9,6 +9,7 @@
 #include "game/level_reader.h"
 #include "game/play_scene.h"
 #include "game/solution_replay.h"
+#include "game/tip_layer.h"
 #include "game_session.h"
 #include "ui/end_scene.h"
 #include "ui/stage_clear_scene.h"
@@ -59,6 +60,11 @@ int RunWins(const std::string& storageDir, const std::string& levelsDir) {
             std::fprintf(stderr, "hophome-autoplay: %s: no play scene or no stored solution\n",
                          SaveProbe::Name(key).c_str());
             return 1;
+        }
+        // A level that teaches a piece opens with its tip; a tap closes it.
+        if (play->GetTip()) {
+            driver.touchDown({400, 640});
+            driver.touchUp({400, 640});
         }
         SolutionReplay::Play(driver, play->GetBoard(), solution, [&] { return Running() != play; });
         const bool ended = driver.runUntil(

@@ -1,13 +1,13 @@
 #include "generator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "data/ini.h"
 
 namespace {
 
-const char* const kDirWords[4] = {"left", "right", "up", "down"};
 const float kSpeeds[] = {1.0f, 1.0f, 1.25f, 1.5f, 2.0f};
 
 std::string record(int row, int col, const char* type) {
@@ -32,8 +32,8 @@ std::string LevelGenerator::text(const std::vector<Piece>& pieces) {
         std::string line = record(p.row, p.col, p.type);
         if (std::string(p.type) == "wolf") {
             char extra[64];
-            std::snprintf(extra, sizeof extra, ", dir = %s, speed = %g\n", kDirWords[p.dir],
-                          p.speed);
+            std::snprintf(extra, sizeof extra, ", dir = %s, speed = %g\n",
+                          BoardRules::DirWord(static_cast<DIRENTION>(p.dir)), p.speed);
             line.pop_back();
             wolves += line + extra;
         } else {
@@ -178,12 +178,13 @@ std::vector<LevelGenerator::Piece> LevelGenerator::climb(std::vector<Piece> piec
     return pieces;
 }
 
-bool LevelGenerator::Evaluate(int mode, const std::string& records, Candidate* out) {
+bool LevelGenerator::Evaluate(int mode, const std::string& records, Candidate* out, int maxSwipes) {
     CIni doc;
     CSection* section = sectionOf(doc, records);
     LevelBoard board = LevelBoard::FromSection(section, BoardGrid::SizeForMode(mode));
     LevelSolver solver(board);
-    LevelSolver::Solution sol = solver.Solve();
+    LevelSolver::Solution sol =
+        solver.Solve(LevelSolver::kDefaultHorizon, 18, PlayerModel::kLateFrames, maxSwipes);
     if (!sol.solved) return false;
     LevelClock clock(board, FramesNeeded(board, sol.steps));
     LevelPlay play = PlaySwipes(board, clock, sol.steps);
@@ -240,14 +241,139 @@ std::vector<Candidate> LevelGenerator::Generate(int low, int high, int count, bo
             for (size_t w = 0; w < board.wolves.size(); ++w)
                 if (!board.wolfFirstSteps[w].moves) ex.solvable = false;
             if (!ex.solvable) continue;
+            const int idle = PlayerModel::IdleFirstCatch(board);
+            if (idle >= 0 && idle < PlayerModel::kIdleSafeFrames) continue;
             if (!seen.insert(LevelCheck::Canonical(board)).second) continue;
         }
         Candidate c;
-        if (!Evaluate(mode_, records, &c)) continue;
+        if (!Evaluate(mode_, records, &c, high)) continue;
         if (c.facts.optimum < low || c.facts.optimum > high) continue;
         if (c.facts.wolves > 0 && !c.wolvesMatter) continue;
         if (!c.facts.problems.empty()) continue;
         out.push_back(std::move(c));
     }
     return out;
+}
+
+std::vector<LevelGenerator::Piece> LevelGenerator::PiecesOf(const std::string& records) {
+    static const char* const kTypes[] = {"", "rabbit", "roadblock", "home", "trap", "", "wolf"};
+    CIni doc;
+    CSection* section = sectionOf(doc, records);
+    std::vector<Piece> out;
+    for (CRecord* r = section ? section->First() : nullptr; r; r = section->Next()) {
+        int code = BoardRules::StrToType(r->ToString("type"));
+        if (code == BoardGrid::Empty || code == BoardGrid::Blocked) continue;
+        Piece p{r->ToInt("x"), r->ToInt("y"), kTypes[code]};
+        if (code == BoardGrid::Wolf) {
+            p.dir = BoardRules::StrToDir(r->ToString("dir"));
+            double speed = r->ToDouble("speed");
+            p.speed = speed > 0 ? static_cast<float>(speed) : 1.0f;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<LevelGenerator::Piece> LevelGenerator::nudge(const std::vector<Piece>& pieces) {
+    // Slower wolves than the generator draws: a slow patrol leaves more
+    // moments to cross it.
+    static const float kRepairSpeeds[] = {1.0f, 1.25f, 1.5f, 2.0f, 2.5f};
+    const int n = BoardGrid::SizeForMode(mode_);
+    std::vector<Piece> out = pieces;
+    std::vector<size_t> wolves, rabbits;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (std::string(out[i].type) == "wolf") wolves.push_back(i);
+        if (std::string(out[i].type) == "rabbit") rabbits.push_back(i);
+    }
+    auto occupied = [&](int r, int c) {
+        for (const Piece& p : out)
+            if (p.row == r && p.col == c) return true;
+        return false;
+    };
+    auto anyOf = [&](const std::vector<size_t>& v) -> Piece& {
+        return out[v[static_cast<size_t>(pick(0, static_cast<int>(v.size()) - 1))]];
+    };
+    const int op = wolves.empty() ? 3 : pick(0, 4);
+    if (op == 0) {
+        anyOf(wolves).speed = kRepairSpeeds[pick(0, 4)];
+    } else if (op == 1) {
+        anyOf(wolves).dir = pick(0, 3);
+    } else if (op == 2 || op == 4) {
+        Piece& w = anyOf(wolves);
+        // Along its own line (op 2) or anywhere inside the ring (op 4).
+        for (int tries = 0; tries < 20; ++tries) {
+            int r = w.row, c = w.col;
+            if (op == 4) {
+                r = pick(1, n - 2);
+                c = pick(1, n - 2);
+            } else if (w.dir == DIR_LEFT || w.dir == DIR_RIGHT) {
+                c = pick(1, n - 2);
+            } else {
+                r = pick(1, n - 2);
+            }
+            if (occupied(r, c)) continue;
+            w.row = r;
+            w.col = c;
+            break;
+        }
+    } else if (!rabbits.empty()) {
+        Piece& p = anyOf(rabbits);
+        for (int tries = 0; tries < 8; ++tries) {
+            int r = p.row + pick(-1, 1), c = p.col + pick(-1, 1);
+            if (r < 1 || c < 1 || r > n - 2 || c > n - 2 || occupied(r, c)) continue;
+            p.row = r;
+            p.col = c;
+            break;
+        }
+    }
+    return out;
+}
+
+bool LevelGenerator::passes(const std::string& records, const RepairGoal& goal, Candidate* out) {
+    const int n = BoardGrid::SizeForMode(mode_);
+    CIni doc;
+    LevelBoard board = LevelBoard::FromSection(sectionOf(doc, records), n);
+    // The cheap questions first: time to read the board, a patrol for
+    // every wolf, and a wolf-free optimum inside the band.
+    for (size_t w = 0; w < board.wolves.size(); ++w)
+        if (!board.wolfFirstSteps[w].moves) return false;
+    int idle = PlayerModel::IdleFirstCatch(board);
+    if (idle >= 0 && idle < PlayerModel::kIdleSafeFrames) return false;
+    LevelSolver::Exploration ex = LevelSolver(board).Explore();
+    if (!ex.solvable || ex.optimum > LevelCheck::kBandHigh[mode_]) return false;
+    Candidate c;
+    if (!Evaluate(mode_, records, &c, LevelCheck::kBandHigh[mode_])) return false;
+    if (!c.facts.problems.empty()) return false;
+    if (c.facts.score + 1e-9 < goal.minScore || c.facts.score > goal.maxScore + 1e-9) return false;
+    const bool matter = c.facts.features.find_first_of("WR") != std::string::npos;
+    if (goal.wolvesMatter && !matter) return false;
+    *out = std::move(c);
+    return true;
+}
+
+int LevelGenerator::Repair(const std::string& records, const RepairGoal& goal, int attempts,
+                           Candidate* out) {
+    const std::vector<Piece> start = PiecesOf(records);
+    int bestChanges = -1;
+    double bestCost = 1e18;
+    for (int a = 0; a < attempts; ++a) {
+        // The first try changes nothing (a new line may be all it needs),
+        // then one change, then two, then up to four.
+        const int changes = a == 0 ? 0 : 1 + std::min(3, a * 4 / std::max(attempts, 1));
+        std::vector<Piece> pieces = start;
+        for (int k = 0; k < changes; ++k) pieces = nudge(pieces);
+        Candidate c;
+        if (!passes(text(pieces), goal, &c)) continue;
+        // Nearest the old difficulty first (a line a late player needs may
+        // take more swipes, and the levels after must stay above it), then
+        // the fewest changes.
+        const double cost = std::fabs(c.facts.score - goal.score) + 0.25 * changes;
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestChanges = changes;
+            *out = std::move(c);
+        }
+        if (bestCost <= 0.25 * changes + 1e-9) break;  // as near as it gets
+    }
+    return bestChanges;
 }

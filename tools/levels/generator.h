@@ -32,8 +32,25 @@ public:
     std::vector<Candidate> Generate(int low, int high, int count, bool traps, int attempts);
 
     // Examines a level's records as the checker would and fills in the
-    // solution; false when it is not winnable.
-    static bool Evaluate(int mode, const std::string& records, Candidate* out);
+    // solution (the fewest-swipe line a late player still wins, at most
+    // maxSwipes when that is not negative); false when there is none.
+    static bool Evaluate(int mode, const std::string& records, Candidate* out, int maxSwipes = -1);
+
+    // What a repair of a level must keep: its difficulty between its
+    // neighbours' and, when its wolves mattered, wolves that still do.
+    struct RepairGoal {
+        double minScore = 0.0;
+        double maxScore = 1e9;
+        double score = 0.0;  // the level's old difficulty, to stay near
+        bool wolvesMatter = false;
+    };
+    // Mends a level that fails the player model with the designer's tools
+    // only: wolves' speeds, cells and directions and rabbits' cells, a few
+    // changes at a time, fewer first. Fills out with the best candidate
+    // found within `attempts` tries (nearest the old difficulty) and
+    // returns the number of changes made, or -1 when none passed.
+    int Repair(const std::string& records, const RepairGoal& goal, int attempts, Candidate* out);
+
     // A whole section: the targets record, then the records.
     static std::string SectionText(const std::string& name, const Candidate& c);
 
@@ -45,7 +62,14 @@ public:
         float speed = 1.0f;
     };
 
+    // A level's pieces, read from its records.
+    static std::vector<Piece> PiecesOf(const std::string& records);
+
 private:
+    // One of the repair's changes, applied to a copy.
+    std::vector<Piece> nudge(const std::vector<Piece>& pieces);
+    // Whether a board passes what one level must (the player model included).
+    bool passes(const std::string& records, const RepairGoal& goal, Candidate* out);
     std::vector<Piece> drawBoard(int low, int high, bool traps);
     // Moves, adds or removes one piece (never a wolf's record order).
     std::vector<Piece> mutate(const std::vector<Piece>& pieces);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ int usage() {
                  "       hophome-levels select MODE OUT_DIR CANDIDATES...\n"
                  "       hophome-levels render MODE LEVEL OUT.png [--dir DIR] [--resources DIR]\n"
                  "       hophome-levels hints [MODE [LEVEL]] [--count POSITIONS] [--seed S]\n"
+                 "       hophome-levels repair MODE [--dir DIR] [--attempts A] [--seed S]"
+                 " [--keep-boards] [--reorder]\n"
                  "MODE is Easy, Normal, Hard or Crazy; LEVEL 1 to 25; BAND is LOW-HIGH optimal "
                  "swipes.\nDIR defaults to the source tree's assets/levels.\n");
     return 2;
@@ -48,7 +51,9 @@ struct Options {
     int attempts = 20000;
     bool traps = false;
     bool countGiven = false;
-    bool exact = false;  // solve: frame-exact play instead of the player model
+    bool exact = false;       // solve: frame-exact play instead of the player model
+    bool keepBoards = false;  // repair: never replace a board by a new one
+    bool reorder = false;     // repair: sort the mode's levels by difficulty afterwards
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -79,6 +84,10 @@ bool parse(int argc, char** argv, Options* o) {
             o->traps = true;
         } else if (a == "--exact") {
             o->exact = true;
+        } else if (a == "--keep-boards") {
+            o->keepBoards = true;
+        } else if (a == "--reorder") {
+            o->reorder = true;
         } else {
             o->args.push_back(a);
         }
@@ -143,13 +152,14 @@ int solveCommand(const Options& o) {
     }
     LevelClock clock(board, FramesNeeded(board, sol.steps));
     LevelPlay play = PlaySwipes(board, clock, sol.steps);
-    int idle = PlayerModel::IdleFirstCatch(board);
+    const int idle = PlayerModel::IdleFirstCatch(board);
+    char idleText[32] = "never";
+    if (idle >= 0) std::snprintf(idleText, sizeof idleText, "%.2f s", idle / 60.0);
     std::printf(
         "# optimum %d swipes, clock %d s at the win (%s); every swipe may be %.2f s "
-        "late; first catch with no input %s%.2f s\n",
+        "late; first catch with no input %s\n",
         sol.swipes, play.ClockSeconds(), LevelPlay::ResultName(play.result),
-        PlayerModel::Tolerance(board, sol.steps, PlayerModel::kToleranceCap) / 60.0,
-        idle < 0 ? "never " : "", idle < 0 ? 0.0 : idle / 60.0);
+        PlayerModel::Tolerance(board, sol.steps, PlayerModel::kToleranceCap) / 60.0, idleText);
     std::fputs(LevelCheck::SolutionText(level, sol.steps).c_str(), stdout);
     return 0;
 }
@@ -334,6 +344,183 @@ int selectCommand(const Options& o) {
     return 0;
 }
 
+// The text of a whole file, or empty.
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Replaces section `name` ("name {" to its closing line) in text, or
+// appends it.
+void replaceSection(std::string& text, const std::string& name, const std::string& section) {
+    size_t at = 0;
+    while ((at = text.find(name + " {", at)) != std::string::npos) {
+        if (at == 0 || text[at - 1] == '\n') break;
+        ++at;
+    }
+    if (at == std::string::npos) {
+        text += section;
+        return;
+    }
+    size_t end = text.find("\n}", at);
+    end = end == std::string::npos ? text.size() : end + 3;
+    if (end < text.size() && text[end] == '\n') ++end;
+    text.replace(at, end - at, section);
+}
+
+std::string describePiece(const LevelGenerator::Piece& p) {
+    char buf[96];
+    if (std::string(p.type) == "wolf")
+        std::snprintf(buf, sizeof buf, "wolf %d,%d %s x%g", p.row, p.col,
+                      BoardRules::DirWord(static_cast<DIRENTION>(p.dir)), p.speed);
+    else
+        std::snprintf(buf, sizeof buf, "%s %d,%d", p.type, p.row, p.col);
+    return buf;
+}
+
+std::string factsLine(const LevelFacts& f) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "idle %s, late %.2f s, %d swipes (frame-exact %d), score %.2f",
+                  f.idleCatch < 0
+                      ? "never"
+                      : (std::to_string(f.idleCatch / 60.0).substr(0, 4) + " s").c_str(),
+                  f.tolerance / 60.0, f.optimum, f.exactOptimum, f.score);
+    return buf;
+}
+
+// Mends every level of a mode that fails on its own (the player model, its
+// targets, its solution) with LevelGenerator::Repair, in level order so
+// that each mended level's difficulty lies between its neighbours', and
+// rewrites the mode's level file and solutions in place.
+int repairCommand(const Options& o) {
+    if (o.args.empty()) return usage();
+    const int mode = LevelReader::ModeByName(o.args[0]);
+    if (mode < 0) return fail("unknown mode " + o.args[0]);
+    const std::string levelPath = o.dir + "/" + LevelReader::FileName(mode);
+    const std::string solutionPath = o.dir + "/solutions/" + LevelReader::FileName(mode);
+    std::string levelText = readText(levelPath), solutionText = readText(solutionPath);
+    if (levelText.empty()) return fail("cannot read " + levelPath);
+    CIni levels, solutions;
+    levels.Load(levelText.data(), static_cast<int>(levelText.size()));
+    solutions.Load(solutionText.data(), static_cast<int>(solutionText.size()));
+    const int count = LevelReader::kLevelsPerMode;
+    std::vector<LevelFacts> facts;
+    for (int level = 1; level <= count; ++level)
+        facts.push_back(LevelCheck::Examine(mode, level,
+                                            levels.GetSection(LevelReader::SectionName(level)),
+                                            LevelCheck::ReadSolution(solutions, level)));
+    LevelGenerator gen(mode, o.seed);
+    double previous = 0.0;
+    int mended = 0, failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const LevelFacts& f = facts[static_cast<size_t>(i)];
+        const std::string name = LevelReader::SectionName(i + 1);
+        if (f.problems.empty()) {
+            previous = f.score;
+            continue;
+        }
+        LevelGenerator::RepairGoal goal;
+        // With --reorder the levels are sorted by difficulty afterwards, so
+        // a level need not fit between its neighbours.
+        goal.minScore = o.reorder ? 0.0 : previous;
+        for (int j = i + 1; j < count && !o.reorder; ++j)
+            if (facts[static_cast<size_t>(j)].problems.empty()) {
+                goal.maxScore = facts[static_cast<size_t>(j)].score;
+                break;
+            }
+        goal.score =
+            std::max(goal.minScore, LevelFacts::Score(std::max(f.exactOptimum, 0), f.rabbits,
+                                                      f.wolves, f.traps, f.deadEnds, f.positions));
+        goal.wolvesMatter = f.features.find_first_of("WR") != std::string::npos;
+        const std::string records = recordsOf(levels.GetSection(name));
+        Candidate c;
+        int changes = gen.Repair(records, goal, o.attempts, &c);
+        std::printf("%s %d before: %s [%s]\n", LevelReader::ModeName(mode), i + 1,
+                    factsLine(f).c_str(), f.features.c_str());
+        std::string diff;
+        if (changes < 0 && !o.keepBoards) {
+            // No small change will do: a new board of about the same depth,
+            // with traps if the old one had them.
+            const int opt = std::max(f.exactOptimum, LevelCheck::kBandLow[mode]);
+            const int low = std::max(LevelCheck::kBandLow[mode], opt - 1);
+            const int high = std::min(LevelCheck::kBandHigh[mode], opt + 1);
+            double bestCost = 1e18;
+            for (int round = 0; round < 6 && changes < 0; ++round)
+                for (Candidate& g : gen.Generate(low, high, 12, f.traps > 0, o.attempts * 20)) {
+                    const LevelFacts& n = g.facts;
+                    if (n.score + 1e-9 < goal.minScore || n.score > goal.maxScore + 1e-9) continue;
+                    const double cost = std::fabs(n.score - goal.score);
+                    if (cost < bestCost) {
+                        bestCost = cost;
+                        c = std::move(g);
+                        changes = 99;
+                    }
+                }
+            diff = "a new board";
+        }
+        if (changes < 0) {
+            std::printf("%s %d: no repair in %d tries (score %.2f-%.2f)\n",
+                        LevelReader::ModeName(mode), i + 1, o.attempts, goal.minScore,
+                        goal.maxScore);
+            ++failed;
+            previous = std::max(previous, goal.score);
+            continue;
+        }
+        std::vector<LevelGenerator::Piece> was = LevelGenerator::PiecesOf(records);
+        std::vector<LevelGenerator::Piece> now = LevelGenerator::PiecesOf(c.records);
+        for (size_t k = 0; changes != 99 && k < was.size() && k < now.size(); ++k) {
+            std::string a = describePiece(was[k]), b = describePiece(now[k]);
+            if (a != b) diff += (diff.empty() ? "" : "; ") + a + " -> " + b;
+        }
+        if (diff.empty()) diff = "the same board, a new line";
+        std::printf("%s %d after:  %s [%s]; %s\n", LevelReader::ModeName(mode), i + 1,
+                    factsLine(c.facts).c_str(), c.facts.features.c_str(), diff.c_str());
+        std::fflush(stdout);
+        replaceSection(levelText, name, LevelGenerator::SectionText(name, c));
+        replaceSection(solutionText, name, LevelCheck::SolutionText(i + 1, c.solution));
+        std::ofstream(levelPath, std::ios::binary) << levelText;
+        std::ofstream(solutionPath, std::ios::binary) << solutionText;
+        previous = c.facts.score;
+        ++mended;
+    }
+    if (o.reorder && failed == 0) {
+        // Rising difficulty by moving levels: each keeps its board, line
+        // and targets under its new number.
+        CIni now, nowSolutions;
+        now.Load(levelText.data(), static_cast<int>(levelText.size()));
+        nowSolutions.Load(solutionText.data(), static_cast<int>(solutionText.size()));
+        std::vector<std::pair<double, int>> order;
+        for (int level = 1; level <= count; ++level) {
+            CSection* section = now.GetSection(LevelReader::SectionName(level));
+            LevelFacts g = LevelCheck::Examine(mode, level, section,
+                                               LevelCheck::ReadSolution(nowSolutions, level));
+            order.emplace_back(g.score, level);
+        }
+        std::stable_sort(order.begin(), order.end());
+        std::string sortedLevels = levelText, sortedSolutions = solutionText;
+        for (int k = 0; k < count; ++k) {
+            const int from = order[static_cast<size_t>(k)].second;
+            if (from == k + 1) continue;
+            std::printf("%s %d is now level %d (difficulty %.2f)\n", LevelReader::ModeName(mode),
+                        from, k + 1, order[static_cast<size_t>(k)].first);
+            const std::string name = LevelReader::SectionName(k + 1);
+            Candidate moved;
+            CSection* section = now.GetSection(LevelReader::SectionName(from));
+            moved.records = recordsOf(section);
+            LevelCheck::ReadTargets(section, &moved.facts.timeTarget, &moved.facts.stepTarget);
+            replaceSection(sortedLevels, name, LevelGenerator::SectionText(name, moved));
+            replaceSection(
+                sortedSolutions, name,
+                LevelCheck::SolutionText(k + 1, LevelCheck::ReadSolution(nowSolutions, from)));
+        }
+        std::ofstream(levelPath, std::ios::binary) << sortedLevels;
+        std::ofstream(solutionPath, std::ios::binary) << sortedSolutions;
+    }
+    std::printf("%s: %d levels mended, %d left failing\n", LevelReader::ModeName(mode), mended,
+                failed);
+    return failed == 0 ? 0 : 1;
+}
+
 int renderCommand(const Options& o) {
     int mode, level;
     if (!modeAndLevel(o, &mode, &level) || o.args.size() < 3) return usage();
@@ -354,6 +541,7 @@ int main(int argc, char** argv) {
     if (cmd == "generate") return generateCommand(o);
     if (cmd == "select") return selectCommand(o);
     if (cmd == "render") return renderCommand(o);
+    if (cmd == "repair") return repairCommand(o);
     if (cmd == "hints") return hintsCommand(o);
     return usage();
 }

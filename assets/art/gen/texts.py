@@ -30,11 +30,11 @@ STYLES = {
     "Time.png": (180, 56, 36, CAPTION),
     "Step.png": (180, 56, 36, CAPTION),
 }
-# The result panel's captions sit centred just left of a colon, with the
-# panel's radishes further left: their text ends 45 pixels short of the
-# frame's right edge (clear of the colon) and may run out to the left, so
-# longer words ("Moves", "Tiempo") keep the size of the short ones.
-RIGHT_ALIGNED = {"Clear.png": 45, "Time.png": 45, "Step.png": 45}
+# The result panel's captions sit between its radishes and the colons: their
+# text starts 12 pixels into the frame (just right of the radishes), all three
+# on one left edge, and ends at the latest 45 pixels short of the frame's right
+# edge (clear of the colon); a longer word shrinks to fit.
+CAPTION_SPAN = {"Clear.png": (12, 45), "Time.png": (12, 45), "Step.png": (12, 45)}
 
 MODE_COLOURS = {"E": ("#7ed957", "#4f9a33"), "N": ("#4fb3f2", "#2f82c2"),
                 "Ha": ("#ffa53a", "#d9771a"), "C": ("#ff6b5e", "#c9443a")}
@@ -61,9 +61,10 @@ def text_sheet(lang, table, metrics):
         missing = [c for c in s if c != " " and not metrics.has(c)]
         if missing:
             raise SystemExit("texts: the font has no glyph for %r (%s, %s)" % ("".join(missing), name, lang))
-        if name in RIGHT_ALIGNED:
-            end = w - RIGHT_ALIGNED[name]
-            body = fitted(s, end + 4, h, size, style, metrics, x=end, y=h / 2.0, anchor="end")
+        if name in CAPTION_SPAN:
+            left, right = CAPTION_SPAN[name]
+            body = fitted(s, w - left - right + 8, h, size, style, metrics, x=left, y=h / 2.0,
+                          anchor="start")
         else:
             body = fitted(s, w, h, size, style, metrics)
         out[name] = lambda w=w, h=h, body=body: svg(w, h, body)

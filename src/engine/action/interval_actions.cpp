@@ -42,35 +42,23 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float scale) {
-    return autoreleased(new ScaleTo(duration, scale, scale));
-}
-
-ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    return autoreleased(new ScaleTo(duration, scaleX, scaleY));
+    return autoreleased(new ScaleTo(duration, scale, false));
 }
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
+    endX_ = relative_ ? startX_ * scale_ : scale_;
+    endY_ = relative_ ? startY_ * scale_ : scale_;
 }
 
 void ScaleTo::update(float progress) {
     target_->setScale(lerp(startX_, endX_, progress), lerp(startY_, endY_, progress));
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) {
-    return autoreleased(new ScaleBy(duration, scale, scale));
-}
-
-ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-    return autoreleased(new ScaleBy(duration, scaleX, scaleY));
-}
-
-void ScaleBy::startWithTarget(Node* target) {
-    ScaleTo::startWithTarget(target);
-    endX_ = startX_ * factorX_;
-    endY_ = startY_ * factorY_;
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return autoreleased(new ScaleBy(duration, factor));
 }
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {

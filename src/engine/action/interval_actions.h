@@ -43,32 +43,32 @@ protected:
     Vec2 delta_;
 };
 
-// Scales the target to absolute X and Y factors.
+// Scales the target to an absolute factor (both axes).
 class ScaleTo : public ActionInterval {
 public:
     static ScaleTo* create(float duration, float scale);
-    static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
 
 protected:
-    ScaleTo(float duration, float scaleX, float scaleY)
-        : ActionInterval(duration), endX_(scaleX), endY_(scaleY) {}
+    // relative: the end is scale times the target's scale when the action starts.
+    ScaleTo(float duration, float scale, bool relative)
+        : ActionInterval(duration), scale_(scale), relative_(relative) {}
     void update(float progress) override;
+
+private:
+    float scale_;
+    bool relative_;
     float startX_ = 1.0f, startY_ = 1.0f;
-    float endX_, endY_;
+    float endX_ = 1.0f, endY_ = 1.0f;
 };
 
-// Multiplies the target's scale by factors over the duration.
+// Multiplies the target's scale by a factor (both axes) over the duration.
 class ScaleBy : public ScaleTo {
 public:
-    static ScaleBy* create(float duration, float scale);
-    static ScaleBy* create(float duration, float scaleX, float scaleY);
-    void startWithTarget(Node* target) override;
+    static ScaleBy* create(float duration, float factor);
 
-protected:
-    ScaleBy(float duration, float factorX, float factorY)
-        : ScaleTo(duration, 1.0f, 1.0f), factorX_(factorX), factorY_(factorY) {}
-    float factorX_, factorY_;
+private:
+    ScaleBy(float duration, float factor) : ScaleTo(duration, factor, true) {}
 };
 
 // Changes the target's opacity to a value.

@@ -154,6 +154,30 @@ void SdlRenderer::drawQuads(const QuadCommand& q) {
             }
             continue;
         }
+        // A quarter turn leaves the quad upright on the output, and SDL then
+        // draws textured geometry as a plain copy that drops the turn (a
+        // mirror image instead): copy it turned.
+        if (!quad.rotated && std::fabs(m.a) < kAxisEpsilon && std::fabs(m.d) < kAxisEpsilon) {
+            const Rect& l = quad.local;
+            const Vec2 centre = m.apply(Vec2(l.getMidX(), l.getMidY()));
+            const float w = l.size.width * std::hypot(m.a, m.b);
+            const float h = l.size.height * std::hypot(m.c, m.d);
+            const SDL_FRect box{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+            const SDL_Rect src{static_cast<int>(std::floor(r.origin.x)),
+                               static_cast<int>(std::floor(r.origin.y)),
+                               static_cast<int>(std::lround(r.size.width)),
+                               static_cast<int>(std::lround(r.size.height))};
+            if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) continue;
+            // Where node x points on the output (y down: positive is
+            // clockwise); an upright node's y points up, so a transform that
+            // keeps y pointing down (determinant above 0) is flipped.
+            const double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
+            const bool flipped = m.a * m.d - m.b * m.c > 0;
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            SDL_RenderCopyExF(device_, t, &src, &box, angle, nullptr,
+                              flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+            continue;
+        }
         // Turned or sheared: textured geometry.
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         const Rect& l = quad.local;
