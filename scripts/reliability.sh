@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long reliability runs, beyond what the test command does: the kill test
-# (300 SIGKILLs of the win loop) and the random-input soak (at least 10
-# simulated hours over many seeds). Prints the figures of each part and exits
+# (300 SIGKILLs of the win loop), the random-input soak (at least 10
+# simulated hours over many seeds) and the whole corruption matrix (every
+# built resource file damaged four ways). Prints the figures of each part and exits
 # non-zero when any part failed. Builds the plain tree first.
 #   HOPHOME_BUILD_DIR  build tree (default build/)
 #   HOPHOME_JOBS       parallel builds and soak seeds (default: the core count)
@@ -47,6 +48,9 @@ hours=$(cat "$work"/soak-*.txt | sed -n 's/.*: \([0-9.]*\) simulated minutes.*/\
 echo "soak: $seeds seeds, $hours simulated hours without a failure, errors $errors," \
   "$(( $(date +%s) - soak_start )) s"
 [ "$errors" -eq 0 ] || failed+=(soak)
+
+echo "== corruption matrix: every resource file x 4 damages"
+HOPHOME_BUILD_DIR=$dir bash scripts/reliability-corruption.sh || failed+=(corruption)
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "FAILED: ${failed[*]}"
