@@ -137,14 +137,7 @@ void GlesRenderer::endFrame() {
 }
 
 AffineTransform GlesRenderer::designToPixels() const {
-    Size design = Director::getInstance()->getWinSize();
-    if (design.width <= 0 || design.height <= 0)
-        design = Size(static_cast<float>(width_), static_cast<float>(height_));
-    AffineTransform p;
-    p.a = design.width > 0 ? width_ / design.width : 1.0f;
-    p.d = design.height > 0 ? -(height_ / design.height) : -1.0f;
-    p.ty = static_cast<float>(height_);
-    return p;
+    return Renderer::designToPixels(Size(), width_, height_);
 }
 
 void GlesRenderer::draw() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/director.h"
 #include "engine/render/matrix_stack.h"
 #include "engine/render/scratch_buffer.h"
 
@@ -88,6 +89,17 @@ void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& c
 MatrixStack* MatrixStack::getModelView() {
     static MatrixStack stack;
     return &stack;
+}
+
+AffineTransform Renderer::designToPixels(Size design, int w, int h) {
+    if (design.width <= 0 || design.height <= 0) design = Director::getInstance()->getWinSize();
+    if (design.width <= 0 || design.height <= 0)
+        design = Size(static_cast<float>(w), static_cast<float>(h));
+    AffineTransform p;
+    p.a = design.width > 0 ? w / design.width : 1.0f;
+    p.d = design.height > 0 ? -(h / design.height) : -1.0f;
+    p.ty = static_cast<float>(h);
+    return p;
 }
 
 }  // namespace engine

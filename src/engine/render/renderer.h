@@ -63,6 +63,10 @@ protected:
     // exercised where no pixels are made.
     void runQueue(bool draw);
     bool isDrawing() const { return drawing_; }
+    // Design space (y up) to the pixels of a target of w x h (y down). The
+    // design is the first non-empty of `design`, the director's size and the
+    // target's own size, so a frame drawn before a design is set still fills it.
+    static AffineTransform designToPixels(Size design, int w, int h);
     // One quad command, in its place in the order (draw runs only).
     virtual void drawQuads(const QuadCommand& command) { (void)command; }
 

@@ -47,15 +47,7 @@ void SdlRenderer::endFrame() {
 AffineTransform SdlRenderer::designToPixels() const {
     int w = 0, h = 0;
     if (device_) SDL_GetRendererOutputSize(device_, &w, &h);
-    Size design = designSize_;
-    if (design.width <= 0 || design.height <= 0) design = Director::getInstance()->getWinSize();
-    if (design.width <= 0 || design.height <= 0)
-        design = Size(static_cast<float>(w), static_cast<float>(h));
-    AffineTransform p;
-    p.a = design.width > 0 ? w / design.width : 1.0f;
-    p.d = design.height > 0 ? -(h / design.height) : -1.0f;
-    p.ty = static_cast<float>(h);
-    return p;
+    return Renderer::designToPixels(designSize_, w, h);
 }
 
 void SdlRenderer::rasterize() {
