@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +53,9 @@ const char kOptionHelp[] =
     "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n"
     "  --renderer R         sdl (SDL's renderer, the default) or gles2 (the phone's: OpenGL\n"
     "                       ES 2 in the window, or in an offscreen EGL surface headless)\n"
-    "  --resources DIR      read the game's resources from DIR instead of the installed tree\n";
+    "  --resources DIR      read the game's resources from DIR instead of the installed tree\n"
+    "  (a window rebuilds its render device on SIGUSR1, as a phone that lost its graphics\n"
+    "   context does: kill -USR1 PID)\n";
 
 // The dictionaries the build ships, as "de en es fr ru".
 const char kLanguages[] = HOPHOME_LANGUAGES;
@@ -307,6 +310,15 @@ int runHeadless(const Options& o) {
     return rc;
 }
 
+// Set by SIGUSR1: the window throws its render device away at the next frame
+// and makes a new one, so the game's restore path (what a phone runs after it
+// lost its graphics context) can be tried on a desktop: `kill -USR1 PID`.
+volatile std::sig_atomic_t g_rebuildDevice = 0;
+
+extern "C" void OnRebuildSignal(int) {
+    g_rebuildDevice = 1;
+}
+
 int runWindow(const Options& o) {
     engine::WindowBackend::Options wo;
     wo.windowSize = engine::Size(static_cast<float>(o.width), static_cast<float>(o.height));
@@ -314,7 +326,8 @@ int runWindow(const Options& o) {
     wo.gles2 = o.gles2;
     engine::WindowBackend backend(wo);
     if (!backend.open()) {
-        std::fprintf(stderr, "hophome: cannot open a window: %s; use --headless to run without one\n",
+        std::fprintf(stderr,
+                     "hophome: cannot open a window: %s; use --headless to run without one\n",
                      backend.openError().c_str());
         return 1;
     }
@@ -342,11 +355,21 @@ int runWindow(const Options& o) {
                 host.EnterForeground();
         });
     }
+    struct sigaction rebuild = {};
+    rebuild.sa_handler = OnRebuildSignal;
+    sigemptyset(&rebuild.sa_mask);
+    struct sigaction before = {};
+    ::sigaction(SIGUSR1, &rebuild, &before);
     // The game asks its host to end it ("exit" from the main menu's back key).
     const int exitHook = director->addFrameStartHook([&] {
         if (host.ExitRequested()) backend.requestQuit();
+        if (g_rebuildDevice) {
+            g_rebuildDevice = 0;
+            backend.rebuildDevice();
+        }
     });
     backend.run(o.frames);
+    ::sigaction(SIGUSR1, &before, nullptr);
     director->removeFrameStartHook(exitHook);
     if (keys) events->removeEventListener(keys);
     director->endAllScenes();
