@@ -194,7 +194,10 @@ private:
             while ((end = partial.find('\n')) != std::string::npos) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 lines_.push_back(partial.substr(0, end));
-                log_ << lines_.back() << "\n" << std::flush;
+                char stamp[32];
+                std::snprintf(stamp, sizeof stamp, "%8.3f ",
+                              std::chrono::duration<double>(Clock::now() - started_).count());
+                log_ << stamp << lines_.back() << "\n" << std::flush;
                 partial.erase(0, end + 1);
                 changed_.notify_all();
             }
@@ -206,6 +209,7 @@ private:
     }
 
     pid_t pid_ = 0;
+    const Clock::time_point started_ = Clock::now();
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -223,6 +227,13 @@ public:
     }
 
     bool Open(std::string* error) {
+        // A request on a window that went away (the program ended) fails that
+        // request instead of ending the driver.
+        XSetErrorHandler([](Display*, XErrorEvent* e) {
+            std::fprintf(stderr, "hophome-xtest: X error %d on request %d\n", e->error_code,
+                         e->request_code);
+            return 0;
+        });
         display_ = XOpenDisplay(nullptr);
         if (!display_) {
             *error = "cannot open the X display (DISPLAY is not set or not reachable)";
