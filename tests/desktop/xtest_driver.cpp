@@ -14,6 +14,8 @@
 //   shot NAME                  the window's picture, as SHOTS/NAME.png
 //   same A B PERCENT           the shots A and B differ in at most PERCENT % of pixels
 //   differ A B PERCENT         ... in more than PERCENT % of pixels
+//   drawn A                    shot A is a picture, not one flat colour (an empty
+//                              or black window): a fifth of it differs from its corner
 //   minimise / restore         the window is unmapped / mapped again, as a window
 //                              manager does when it iconifies and restores it
 //   reset                      SIGUSR1: the program rebuilds its render device
@@ -527,6 +529,14 @@ int main(int argc, char** argv) {
             std::printf("  %.3f %% of the pixels differ\n", percent);
             if (op == "same" ? percent > number_at(3) : percent <= number_at(3))
                 return fail(number, line, std::to_string(percent) + " % of the pixels differ");
+        } else if (op == "drawn" && w.size() == 2) {
+            if (!pictures.count(w[1])) return fail(number, line, "no such shot yet");
+            Picture flat = pictures[w[1]];
+            for (size_t i = 0; i < flat.rgb.size(); ++i) flat.rgb[i] = flat.rgb[i % 3];
+            const double percent = DifferingPercent(pictures[w[1]], flat);
+            if (percent < 20)
+                return fail(number, line,
+                            "only " + std::to_string(percent) + " % differs from the corner");
         } else if (op == "minimise" && w.size() == 1) {
             screen.Unmap();
         } else if (op == "restore" && w.size() == 1) {
