@@ -80,23 +80,40 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
 }
 
 void TextureCache::addImageAsync(const std::string& file, Callback callback) {
+    addImageAsync(file, std::move(callback), nullptr);
+}
+
+void TextureCache::addImageAsync(const std::string& file, Callback callback,
+                                 std::function<void()> prepare) {
     Image::initDecoders();
     hookFrameStart();
+    // A request that starts no load of its own prepares on the main thread,
+    // just before its answer.
+    auto preparedHere = [&] {
+        if (!prepare) return std::move(callback);
+        return Callback(
+            [prepare = std::move(prepare), callback = std::move(callback)](Texture2D* texture) {
+                prepare();
+                if (callback) callback(texture);
+            });
+    };
     auto flight = inFlight_.find(file);
     if (flight != inFlight_.end()) {
-        flight->second->callbacks.push_back(std::move(callback));
+        flight->second->callbacks.push_back(preparedHere());
         return;
     }
     auto job = std::make_shared<Job>();
     job->file = file;
-    job->callbacks.push_back(std::move(callback));
     job->serial = nextSerial_++;
     requests_.push_back(job);
     if (textures_.count(file)) {
         // Already cached: answered at the next delivery like any other request.
+        job->callbacks.push_back(preparedHere());
         job->done = true;
         return;
     }
+    job->callbacks.push_back(std::move(callback));
+    job->prepare = std::move(prepare);
     inFlight_[file] = job;
     startWorkers();
     {
@@ -112,8 +129,7 @@ void TextureCache::setLoaderThreadCount(unsigned count) {
 
 void TextureCache::startWorkers() {
     unsigned want = threadCount_;
-    if (want == 0)
-        want = std::min(usableCores(), kMaxLoaderThreads);
+    if (want == 0) want = std::min(usableCores(), kMaxLoaderThreads);
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
     while (workers_.size() < want) workers_.emplace_back([this] { workerLoop(); });
@@ -131,6 +147,8 @@ void TextureCache::workerLoop() {
         }
         auto image = std::make_shared<Image>();
         image->initWithImageFile(job->file);  // an empty image marks a failure
+        // Set before the job was queued and read by this thread alone.
+        if (job->prepare) job->prepare();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job->image = std::move(image);

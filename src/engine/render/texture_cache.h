@@ -53,6 +53,12 @@ public:
     // Queues a background load; callback runs on the main thread in a later
     // deliverAsyncLoads(), also when the texture is cached already.
     void addImageAsync(const std::string& file, Callback callback);
+    // The same, and prepare runs before callback: on the loader thread, after
+    // the picture is decoded, when this request starts the load (so what the
+    // answer needs besides the picture, a sheet's frame list, is read there
+    // too); on the main thread just before callback when the file is cached
+    // already or is loading for an earlier request.
+    void addImageAsync(const std::string& file, Callback callback, std::function<void()> prepare);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
@@ -92,6 +98,7 @@ private:
         std::shared_ptr<Image> image;  // null until decoded; empty Image = failed
         bool done = false;
         std::vector<Callback> callbacks;
+        std::function<void()> prepare;  // the first request's, run by the worker
         unsigned long long serial = 0;
     };
 
