@@ -201,39 +201,53 @@ void pngWarned(png_structp, png_const_charp) {}
 
 namespace {
 
-// Undoes one row's PNG filter (bpp bytes a pixel, rb bytes a row) from raw
+// Undoes one row's PNG filter (Bpp bytes a pixel, rb bytes a row) from raw
 // into out; prev is the row above as decoded, null for the first. out may
 // lie before raw in the same buffer: each byte of raw is read before any
-// write can reach it.
+// write can reach it. The first pixel of a row has no left neighbour, the
+// first row no row above (both count as zeros).
+template <size_t Bpp>
 bool unfilterRow(int filter, const unsigned char* raw, unsigned char* out,
-                 const unsigned char* prev, size_t rb, size_t bpp) {
+                 const unsigned char* prev, size_t rb) {
+    if (!prev) {  // the first row: Up is None, Paeth is Sub, Average halves the left
+        if (filter == 2) filter = 0;
+        if (filter == 4) filter = 1;
+        if (filter == 3) {
+            for (size_t i = 0; i < Bpp; ++i) out[i] = raw[i];
+            for (size_t i = Bpp; i < rb; ++i)
+                out[i] = static_cast<unsigned char>(raw[i] + (out[i - Bpp] >> 1));
+            return true;
+        }
+    }
     switch (filter) {
         case 0:  // None
             std::memmove(out, raw, rb);
             return true;
         case 1:  // Sub
-            for (size_t i = 0; i < rb; ++i)
-                out[i] = static_cast<unsigned char>(raw[i] + (i >= bpp ? out[i - bpp] : 0));
+            for (size_t i = 0; i < Bpp; ++i) out[i] = raw[i];
+            for (size_t i = Bpp; i < rb; ++i)
+                out[i] = static_cast<unsigned char>(raw[i] + out[i - Bpp]);
             return true;
         case 2:  // Up
-            for (size_t i = 0; i < rb; ++i)
-                out[i] = static_cast<unsigned char>(raw[i] + (prev ? prev[i] : 0));
+            for (size_t i = 0; i < rb; ++i) out[i] = static_cast<unsigned char>(raw[i] + prev[i]);
             return true;
         case 3:  // Average
-            for (size_t i = 0; i < rb; ++i) {
-                const unsigned left = i >= bpp ? out[i - bpp] : 0, up = prev ? prev[i] : 0;
-                out[i] = static_cast<unsigned char>(raw[i] + ((left + up) >> 1));
-            }
+            for (size_t i = 0; i < Bpp; ++i)
+                out[i] = static_cast<unsigned char>(raw[i] + (prev[i] >> 1));
+            for (size_t i = Bpp; i < rb; ++i)
+                out[i] = static_cast<unsigned char>(raw[i] + ((out[i - Bpp] + prev[i]) >> 1));
             return true;
         case 4:  // Paeth
-            for (size_t i = 0; i < rb; ++i) {
-                const int a = i >= bpp ? out[i - bpp] : 0, b = prev ? prev[i] : 0,
-                          c = prev && i >= bpp ? prev[i - bpp] : 0;
-                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b),
-                          pc = std::abs(p - c);
-                const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                out[i] = static_cast<unsigned char>(raw[i] + pred);
-            }
+            for (size_t i = 0; i < Bpp; ++i) out[i] = static_cast<unsigned char>(raw[i] + prev[i]);
+            for (size_t x = Bpp; x < rb; x += Bpp)
+                for (size_t k = 0; k < Bpp; ++k) {
+                    const size_t i = x + k;
+                    const int a = out[i - Bpp], b = prev[i], c = prev[i - Bpp];
+                    const int pa = std::abs(b - c), pb = std::abs(a - c),
+                              pc = std::abs(a + b - 2 * c);
+                    const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                    out[i] = static_cast<unsigned char>(raw[i] + pred);
+                }
             return true;
         default:
             return false;
@@ -314,7 +328,10 @@ bool Image::decodePlainPng(const unsigned char* data, size_t size) {
     for (size_t y = 0; y < h; ++y) {
         const unsigned char* raw = store + y * (rb + 1);
         unsigned char* out = store + y * rb;
-        if (!unfilterRow(raw[0], raw + 1, out, y ? out - rb : nullptr, rb, bpp)) return false;
+        const unsigned char* prev = y ? out - rb : nullptr;
+        if (!(bpp == 4 ? unfilterRow<4>(raw[0], raw + 1, out, prev, rb)
+                       : unfilterRow<3>(raw[0], raw + 1, out, prev, rb)))
+            return false;
     }
     return true;
 }
