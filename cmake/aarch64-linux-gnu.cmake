@@ -13,5 +13,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
-# Test programs, and the build's own tools (the resource pipeline), run under qemu-user.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/usr/aarch64-linux-gnu)
+# Test programs, and the build's own tools (the resource pipeline), run under
+# qemu-user with the multiarch root as the guest's root: its dynamic loader
+# (/lib/ld-linux-aarch64.so.1 from libc6:arm64) is the one that matches the
+# libc.so.6 the guest's ld.so.cache resolves to (/lib/aarch64-linux-gnu).
+# With -L /usr/aarch64-linux-gnu the loader came from the cross toolchain's
+# own glibc build (libc6-arm64-cross) while libc.so.6 still came from the
+# multiarch package; the two share the loader's private state, whose layout
+# differs between the builds, and pthread_create walked its stack cache list
+# forever (every thread-starting program hung at 100 % CPU).
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/)

@@ -20,8 +20,8 @@
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 #include "engine/platform/file_utils.h"
-#include "res/icon_with_label.h"
-#include "res/start_scene.h"
+#include "ui/icon_with_label.h"
+#include "ui/start_scene.h"
 
 namespace {
 

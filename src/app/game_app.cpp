@@ -1,11 +1,11 @@
 #include "app/game_app.h"
 
+#include "app/audio.h"
 #include "app/enviroment.h"
 #include "app/gdata.h"
 #include "app/scene_mgr.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
-#include "ui/audio.h"
 
 GameApp* GameApp::Instance() {
     static GameApp app;

@@ -1,8 +1,8 @@
 #include "app/native_bridge.h"
 
+#include "app/download_mgr.h"
 #include "app/enviroment.h"
 #include "app/message_mgr.h"
-#include "res/download_mgr.h"
 
 void NativeSetEnviroment(const char* storageDir, const char* packageName, const char* userId,
                          const char* language) {

@@ -9,14 +9,15 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/play_scene.h"
-#include "res/company_scene.h"
-#include "res/start_scene.h"
+#include "ui/base_scene.h"
+#include "ui/company_scene.h"
 #include "ui/end_scene.h"
 #include "ui/error_scene.h"
 #include "ui/main_scene.h"
 #include "ui/mode_scene.h"
 #include "ui/save_notice.h"
 #include "ui/stage_clear_scene.h"
+#include "ui/start_scene.h"
 
 namespace {
 std::time_t SystemClock() {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/download_mgr.h"
 #include "app/enviroment.h"
 #include "app/gdata.h"
 #include "app/host_command.h"
@@ -14,7 +15,6 @@
 #include "data/storage_data.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
-#include "res/download_mgr.h"
 
 const char kShowcaseStartPage[] = "http://more.hophome.org/more/start.php?";
 

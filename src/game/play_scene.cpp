@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/audio.h"
 #include "app/enviroment.h"
 #include "app/gdata.h"
 #include "data/ini.h"
@@ -17,7 +18,6 @@
 #include "game/tip_layer.h"
 #include "game/wolf.h"
 #include "res/async_load_mgr.h"
-#include "ui/audio.h"
 #include "ui/label.h"
 #include "ui/localize.h"
 #include "ui/localize_label.h"

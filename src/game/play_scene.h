@@ -1,9 +1,9 @@
 // The scene in which one level is played.
 #pragma once
 
-#include "app/base_scene.h"
 #include "app/timer_mgr.h"
 #include "game/game_layer.h"
+#include "ui/base_scene.h"
 
 class CLabel;
 class CLocalizeLabel;

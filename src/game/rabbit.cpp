@@ -1,5 +1,6 @@
 #include "game/rabbit.h"
 
+#include "app/audio.h"
 #include "app/gdata.h"
 #include "data/game_record.h"
 #include "data/storage_data.h"
@@ -10,7 +11,6 @@
 #include "engine/render/sprite_frame.h"
 #include "game/game_layer.h"
 #include "game/wolf.h"
-#include "ui/audio.h"
 
 namespace {
 constexpr int kBeatZ = 100;

@@ -1,6 +1,7 @@
 #include "ui/end_scene.h"
 
 #include "app/analytics.h"
+#include "app/audio.h"
 #include "app/gdata.h"
 #include "data/fund.h"
 #include "data/la_id_mgr.h"
@@ -9,7 +10,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/nodes/sprite.h"
 #include "res/frame_mgr.h"
-#include "ui/audio.h"
 #include "ui/label.h"
 #include "ui/menu_item_frame.h"
 

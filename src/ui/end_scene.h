@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "app/base_scene.h"
 #include "app/scene_code.h"
 #include "data/game_record.h"
 #include "data/globaldef.h"
+#include "ui/base_scene.h"
 
 class CSceneCallBack;
 

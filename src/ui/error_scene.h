@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/base_scene.h"
+#include "ui/base_scene.h"
 
 class CSceneCallBack;
 

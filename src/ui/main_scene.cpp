@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/analytics.h"
+#include "app/audio.h"
 #include "app/gdata.h"
 #include "app/host_command.h"
 #include "data/globaldef.h"
@@ -18,7 +19,6 @@
 #include "engine/nodes/sprite.h"
 #include "res/async_load_mgr.h"
 #include "res/frame_mgr.h"
-#include "ui/audio.h"
 #include "ui/menu_item_frame.h"
 #include "ui/switch_menu_item.h"
 

@@ -1,8 +1,8 @@
 // The main menu: the four modes, the sound switches and the leaderboard.
 #pragma once
 
-#include "app/base_scene.h"
 #include "engine/core/geometry.h"
+#include "ui/base_scene.h"
 
 class CMenuItemFrame;
 class CSceneCallBack;

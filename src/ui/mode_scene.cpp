@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "app/audio.h"
 #include "app/gdata.h"
 #include "data/globaldef.h"
 #include "data/storage_data.h"
 #include "engine/nodes/sprite.h"
 #include "res/async_load_mgr.h"
-#include "ui/audio.h"
 #include "ui/label.h"
 #include "ui/menu_item_frame.h"
 

@@ -1,7 +1,7 @@
 // The level picker of one mode.
 #pragma once
 
-#include "app/base_scene.h"
+#include "ui/base_scene.h"
 
 class CSceneCallBack;
 class CLabel;

@@ -1,7 +1,7 @@
 // The congratulation after the first clear of a mode's last level.
 #pragma once
 
-#include "app/base_scene.h"
+#include "ui/base_scene.h"
 
 class CSceneCallBack;
 

@@ -1,4 +1,4 @@
-#include "app/base_scene.h"
+#include "ui/base_scene.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -11,6 +11,7 @@
 
 #include "../support/kept_state.h"
 #include "../ui/cpt_file.h"
+#include "app/download_mgr.h"
 #include "app/enviroment.h"
 #include "app/game_app.h"
 #include "app/gdata.h"
@@ -28,9 +29,8 @@
 #include "engine/platform/file_utils.h"
 #include "game/play_scene.h"
 #include "host_recorder.h"
-#include "res/download_mgr.h"
-#include "res/start_scene.h"
 #include "ui/error_scene.h"
+#include "ui/start_scene.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "flow_game.h"
 #include "game/game_layer.h"
 #include "game/play_scene.h"
-#include "res/company_scene.h"
-#include "res/start_scene.h"
+#include "ui/company_scene.h"
 #include "ui/end_scene.h"
 #include "ui/main_scene.h"
 #include "ui/mode_scene.h"
+#include "ui/start_scene.h"
 
 namespace {
 

@@ -37,12 +37,12 @@
 #include "engine/render/texture_cache.h"
 #include "game/game_layer.h"
 #include "game/play_scene.h"
-#include "res/company_scene.h"
-#include "res/start_scene.h"
+#include "ui/company_scene.h"
 #include "ui/end_scene.h"
 #include "ui/main_scene.h"
 #include "ui/mode_scene.h"
 #include "ui/stage_clear_scene.h"
+#include "ui/start_scene.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/download_mgr.h"
 #include "app/enviroment.h"
 #include "app/message_mgr.h"
-#include "res/download_mgr.h"
 
 extern "C" {
 JNIEXPORT void JNICALL Java_org_hophome_game_GameUtils_nativeSetEnviroment(JNIEnv*, jobject,

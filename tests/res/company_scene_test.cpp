@@ -1,6 +1,6 @@
 // The company splash: which sheets the resource list requests, the bar's
 // maximum, and when the main menu is asked for.
-#include "res/company_scene.h"
+#include "ui/company_scene.h"
 
 #include <gtest/gtest.h>
 

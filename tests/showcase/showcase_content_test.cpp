@@ -11,8 +11,8 @@
 #include "data/ini.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
-#include "res/showcase_section.h"
 #include "ui/localize.h"
+#include "ui/showcase_section.h"
 
 namespace {
 

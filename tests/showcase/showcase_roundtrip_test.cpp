@@ -20,8 +20,8 @@
 #include "engine/platform/headless_driver.h"
 #include "engine/platform/null_backend.h"
 #include "host/desktop_host.h"
-#include "res/icon_with_label.h"
-#include "res/start_scene.h"
+#include "ui/icon_with_label.h"
+#include "ui/start_scene.h"
 
 namespace {
 

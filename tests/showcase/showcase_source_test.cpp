@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "../ui/cpt_file.h"
+#include "app/download_mgr.h"
 #include "app/startup_tasks.h"
 #include "data/atomic_file.h"
 #include "data/crypt.h"
 #include "data/file_package.h"
-#include "res/download_mgr.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The start screen, stepped headless with the built resources.
-#include "res/start_scene.h"
+#include "ui/start_scene.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include "../app/host_recorder.h"
 #include "../engine/log_capture.h"
 #include "../res/picture_package.h"
+#include "app/download_mgr.h"
 #include "app/enviroment.h"
 #include "app/native_bridge.h"
 #include "app/scene_callback.h"
@@ -29,12 +30,11 @@
 #include "engine/nodes/sprite.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/headless_driver.h"
-#include "res/download_mgr.h"
 #include "res/frame_mgr.h"
-#include "res/icon_with_label.h"
-#include "res/page_label.h"
-#include "res/start_item.h"
+#include "ui/icon_with_label.h"
 #include "ui/localize.h"
+#include "ui/page_label.h"
+#include "ui/start_item.h"
 
 namespace {
 

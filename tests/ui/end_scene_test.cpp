@@ -9,6 +9,7 @@
 
 #include "../app/host_recorder.h"
 #include "../support/kept_state.h"
+#include "app/audio.h"
 #include "app/gdata.h"
 #include "data/la_id_mgr.h"
 #include "data/storage_data.h"
@@ -17,7 +18,6 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "game/play_scene.h"
 #include "scene_world.h"
-#include "ui/audio.h"
 #include "ui/menu_item_frame.h"
 #include "ui/mode_scene.h"
 #include "ui/stage_clear_scene.h"

@@ -8,6 +8,7 @@
 
 #include "../app/host_recorder.h"
 #include "../support/kept_state.h"
+#include "app/audio.h"
 #include "app/gdata.h"
 #include "data/la_id_mgr.h"
 #include "data/options.h"
@@ -17,7 +18,6 @@
 #include "engine/nodes/sprite.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "scene_world.h"
-#include "ui/audio.h"
 #include "ui/mode_scene.h"
 #include "ui/switch_menu_item.h"
 

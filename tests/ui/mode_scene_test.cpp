@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/audio.h"
 #include "app/gdata.h"
 #include "data/storage_data.h"
 #include "engine/nodes/menu.h"
@@ -14,7 +15,6 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "game/play_scene.h"
 #include "scene_world.h"
-#include "ui/audio.h"
 #include "ui/label.h"
 #include "ui/main_scene.h"
 #include "ui/menu_item_frame.h"

@@ -1,4 +1,4 @@
-#include "ui/audio.h"
+#include "app/audio.h"
 
 #include "data/fund.h"
 #include "data/options.h"

@@ -1,5 +1,6 @@
-#include "app/base_scene.h"
+#include "ui/base_scene.h"
 
+#include "app/audio.h"
 #include "app/scene_callback.h"
 #include "engine/core/director.h"
 #include "engine/event/event_dispatcher.h"
@@ -7,7 +8,6 @@
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "engine/render/sprite_frame_cache.h"
-#include "ui/audio.h"
 #include "ui/menu_item_frame.h"
 #include "ui/switch_menu_item.h"
 

@@ -1,4 +1,4 @@
-#include "res/icon_with_label.h"
+#include "ui/icon_with_label.h"
 
 #include "app/screen_scale.h"
 #include "engine/nodes/label.h"

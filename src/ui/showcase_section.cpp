@@ -1,4 +1,4 @@
-#include "res/showcase_section.h"
+#include "ui/showcase_section.h"
 
 #include "app/enviroment.h"
 #include "data/ini.h"

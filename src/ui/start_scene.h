@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/base_scene.h"
 #include "app/timer_mgr.h"
 #include "app/touch_record.h"
 #include "engine/core/geometry.h"
-#include "res/featured_item.h"
+#include "ui/base_scene.h"
+#include "ui/featured_item.h"
 
 class CFilePackage;
 class CIconWithLabel;

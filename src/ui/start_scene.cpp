@@ -1,8 +1,10 @@
-#include "res/start_scene.h"
+#include "ui/start_scene.h"
 
 #include <cstdlib>
 
 #include "app/analytics.h"
+#include "app/audio.h"
+#include "app/download_mgr.h"
 #include "app/enviroment.h"
 #include "app/host_command.h"
 #include "app/host_query.h"
@@ -18,13 +20,11 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
-#include "res/download_mgr.h"
-#include "res/icon_with_label.h"
 #include "res/image_packages.h"
-#include "res/page_label.h"
-#include "res/showcase_section.h"
-#include "res/start_item.h"
-#include "ui/audio.h"
+#include "ui/icon_with_label.h"
+#include "ui/page_label.h"
+#include "ui/showcase_section.h"
+#include "ui/start_item.h"
 
 namespace {
 

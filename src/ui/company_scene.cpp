@@ -1,9 +1,10 @@
-#include "res/company_scene.h"
+#include "ui/company_scene.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/audio.h"
 #include "app/enviroment.h"
 #include "app/scene_callback.h"
 #include "data/ini.h"
@@ -17,7 +18,6 @@
 #include "res/frame_mgr.h"
 #include "res/progress_bar.h"
 #include "res/rect.h"
-#include "ui/audio.h"
 
 namespace {
 const char kLogoPlist[] = "company.plist.cpt";

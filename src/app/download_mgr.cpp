@@ -1,4 +1,4 @@
-#include "res/download_mgr.h"
+#include "app/download_mgr.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "res/start_item.h"
+#include "ui/start_item.h"
 
 #include "app/screen_scale.h"
 #include "data/file_package.h"
@@ -6,10 +6,10 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
-#include "res/showcase_section.h"
 #include "ui/localize.h"
 #include "ui/localize_label.h"
 #include "ui/menu_item_frame.h"
+#include "ui/showcase_section.h"
 
 CStartItem* CStartItem::Create(const engine::MenuItem::Callback& callback) {
     return engine::autoreleased(new CStartItem(callback));

@@ -1,4 +1,4 @@
-#include "res/page_label.h"
+#include "ui/page_label.h"
 
 #include "engine/nodes/sprite.h"
 

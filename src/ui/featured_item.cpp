@@ -1,4 +1,4 @@
-#include "res/featured_item.h"
+#include "ui/featured_item.h"
 
 #include "app/screen_scale.h"
 #include "data/split_text.h"
