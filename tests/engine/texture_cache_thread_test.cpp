@@ -18,6 +18,7 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "log_capture.h"
 
 using namespace engine;
 
@@ -205,6 +206,33 @@ TEST_F(TextureCacheThreadTest, ASheetLoadsInTheBackgroundWithItsFrames) {
     EXPECT_EQ(got, cache->getTextureForKey(picture));
     EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded(list));
     frames->removeSpriteFramesFromFile(list);
+}
+
+// A picture requested in the background and then synchronously is read once,
+// whether a worker has it already or it still waits in the queue (one worker,
+// busy with a bigger picture); the synchronous load and the background answer
+// give the same texture.
+TEST_F(TextureCacheThreadTest, ASyncLoadTakesTheBackgroundLoadOfTheSameFile) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(true);
+    cache->setLoaderThreadCount(1);
+    const std::string big = makeSheet(80, true, 1024, 1024), first = makeSheet(81, true),
+                      queued = makeSheet(82, false);
+    enginetest::LogCapture log(Log::Level::Info);
+    std::map<std::string, Texture2D*> answers;
+    for (const std::string& f : {first, big, queued})
+        cache->addImageAsync(f, [&answers, f](Texture2D* t) { answers[f] = t; });
+    Texture2D* a = cache->addImage(first);
+    Texture2D* b = cache->addImage(queued);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 64);
+    Director::getInstance()->drawScene(1.0f / 60);
+    EXPECT_EQ(answers[first], a);
+    EXPECT_EQ(answers[queued], b);
+    EXPECT_NE(answers[big], nullptr);
+    for (const std::string& f : {first, big, queued}) EXPECT_EQ(log.count({"read ", f}), 1u) << f;
+    cache->setLoaderThreadCount(0);
 }
 
 TEST_F(TextureCacheThreadTest, WithoutWaitingAnswersComeWhenReady) {

@@ -55,8 +55,33 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     hookFrameStart();
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
-    auto image = std::make_shared<Image>();
-    if (!image->initWithImageFile(file)) return nullptr;
+    std::shared_ptr<Image> image;
+    auto flight = inFlight_.find(file);
+    if (flight != inFlight_.end()) {
+        // Requested in the background already: the file is read once. A load
+        // no worker has taken yet is done here; one under way is waited for.
+        // Its answers still come at the next delivery, with this texture.
+        const std::shared_ptr<Job> job = flight->second;
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto queued = std::find(queue_.begin(), queue_.end(), job);
+        if (queued != queue_.end()) {
+            queue_.erase(queued);
+            lock.unlock();
+            image = std::make_shared<Image>();
+            image->initWithImageFile(file);
+            if (job->prepare) job->prepare();
+            lock.lock();
+            job->image = image;
+            job->done = true;
+        } else {
+            workDone_.wait(lock, [&] { return job->done; });
+            image = job->image;
+        }
+        if (!image || image->isEmpty()) return nullptr;  // the reading said why
+    } else {
+        image = std::make_shared<Image>();
+        if (!image->initWithImageFile(file)) return nullptr;
+    }
     Texture2D* t = new Texture2D();
     t->initWithImage(std::shared_ptr<const Image>(std::move(image)));
     textures_[file] = t;

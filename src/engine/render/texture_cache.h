@@ -47,6 +47,9 @@ public:
 
     // Synchronous load; the cached texture when the name is already known, null
     // when the file is missing or does not decode. The cache holds the texture.
+    // A file already requested in the background is not read again: the load
+    // is finished here (or waited for when a worker has it), so a caller can
+    // request its pictures early and take them synchronously later.
     Texture2D* addImage(const std::string& file);
     // Caches a texture made from an already decoded image under key.
     Texture2D* addImage(const Image& image, const std::string& key);
