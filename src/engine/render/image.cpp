@@ -6,6 +6,10 @@
 #include <png.h>
 #include <sys/mman.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -136,7 +140,7 @@ constexpr size_t kHugePage = size_t{2} << 20;
 
 unsigned char* allocateStore(size_t bytes) {
 #ifdef MADV_HUGEPAGE
-    if (bytes >= 2 * kHugePage) {
+    if (bytes >= kHugePage) {
         void* p = nullptr;
         if (posix_memalign(&p, kHugePage, bytes) != 0) return nullptr;
         madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);  // advice only; may be refused
@@ -201,6 +205,54 @@ void pngWarned(png_structp, png_const_charp) {}
 
 namespace {
 
+// The Paeth predictor a pixel at a time (its bytes are independent), the
+// left and upper-left neighbours of the first pixel being zeros.
+template <size_t Bpp>
+void paethRow(const unsigned char* raw, unsigned char* out, const unsigned char* prev, size_t rb) {
+    int left[Bpp] = {}, corner[Bpp] = {};
+    for (size_t x = 0; x < rb; x += Bpp)
+        for (size_t k = 0; k < Bpp; ++k) {
+            const int a = left[k], b = prev[x + k], c = corner[k];
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            left[k] = (raw[x + k] + pred) & 0xff;
+            out[x + k] = static_cast<unsigned char>(left[k]);
+            corner[k] = b;
+        }
+}
+
+#ifdef __SSE2__
+// Four-byte pixels (every RGBA picture with Paeth rows, the showcase icons)
+// in SSE2: the predictor's three distances and choices for all four bytes at
+// once, in 16-bit lanes. A pixel's bytes are all read before any is written.
+template <>
+void paethRow<4>(const unsigned char* raw, unsigned char* out, const unsigned char* prev,
+                 size_t rb) {
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
+    __m128i a = zero, c = zero;
+    for (size_t x = 0; x < rb; x += 4) {
+        uint32_t up, here;
+        std::memcpy(&up, prev + x, 4);
+        std::memcpy(&here, raw + x, 4);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(up)), zero);
+        const __m128i r = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(here)), zero);
+        __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+        __m128i pc = _mm_add_epi16(pa, pb);
+        pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+        pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+        pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i useC = _mm_cmpgt_epi16(pb, pc);
+        const __m128i bOrC = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
+        const __m128i pred = _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a));
+        a = _mm_and_si128(_mm_add_epi16(r, pred), low);
+        const uint32_t result = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
+        std::memcpy(out + x, &result, 4);
+        c = b;
+    }
+}
+#endif
+
 // Undoes one row's PNG filter (Bpp bytes a pixel, rb bytes a row) from raw
 // into out; prev is the row above as decoded, null for the first. out may
 // lie before raw in the same buffer: each byte of raw is read before any
@@ -238,16 +290,7 @@ bool unfilterRow(int filter, const unsigned char* raw, unsigned char* out,
                 out[i] = static_cast<unsigned char>(raw[i] + ((out[i - Bpp] + prev[i]) >> 1));
             return true;
         case 4:  // Paeth
-            for (size_t i = 0; i < Bpp; ++i) out[i] = static_cast<unsigned char>(raw[i] + prev[i]);
-            for (size_t x = Bpp; x < rb; x += Bpp)
-                for (size_t k = 0; k < Bpp; ++k) {
-                    const size_t i = x + k;
-                    const int a = out[i - Bpp], b = prev[i], c = prev[i - Bpp];
-                    const int pa = std::abs(b - c), pb = std::abs(a - c),
-                              pc = std::abs(a + b - 2 * c);
-                    const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                    out[i] = static_cast<unsigned char>(raw[i] + pred);
-                }
+            paethRow<Bpp>(raw, out, prev, rb);
             return true;
         default:
             return false;
