@@ -13,7 +13,7 @@ packages=(
   fonts-comfortaa librsvg2-bin
   clang libclang-rt-14-dev
   libssl-dev
-  xvfb xauth
+  xvfb xauth libx11-dev libxtst-dev
   python3
   valgrind
   default-jdk-headless

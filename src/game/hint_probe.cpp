@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "game/level_hint.h"
+
 namespace {
 
 constexpr int kWalkSwipes = 40;
 constexpr int kMaxPauseQuanta = 30;  // 3 s
 constexpr int kTrapOneIn = 8;        // a trap run is taken one time in eight
+constexpr int kFollowOneIn = 4;      // the hint is followed from every fourth walk moment
 
 // The moment of a game: the rabbits (board order, home ones flagged) and
 // the houses taken, kept in step with the swipes by BoardRules::Slide, which
@@ -24,12 +27,20 @@ struct Game {
           taken(b.houses.size(), false) {
         for (const BoardCell& c : at) grid.Set(c, BoardGrid::Rabbit);
     }
-    LevelSolver::Position At(int frame) const {
-        LevelSolver::Position p;
+    // A probe at this moment, reached by line and pause.
+    HintProbe Probe(HintProbe::Kind kind, int frame, const std::vector<LevelSwipe>& line,
+                    int pause) const {
+        HintProbe p;
+        p.kind = kind;
         for (size_t r = 0; r < at.size(); ++r)
-            if (!home[r]) p.rabbits.push_back(at[r]);
-        p.housesTaken = taken;
-        p.frame = frame;
+            if (!home[r]) {
+                p.at.rabbits.push_back(at[r]);
+                p.rabbits.push_back(static_cast<int>(r));
+            }
+        p.at.housesTaken = taken;
+        p.at.frame = frame;
+        p.line = line;
+        p.pause = pause;
         return p;
     }
     BoardRules::SlideResult Swipe(const LevelBoard& b, const LevelSwipe& s) {
@@ -53,27 +64,99 @@ struct Lcg {
     }
 };
 
+// The frame a player who makes `line` and then rests `pause` frames gets
+// to, or -1 when the line is caught, trapped or won on the way or the rest
+// is caught; `next` is a swipe the player may make then, made to play the
+// rest through.
+int momentAfter(const LevelBoard& board, const std::vector<LevelSwipe>& line, int pause,
+                LevelSwipe next) {
+    int rest = 0;
+    if (!line.empty()) {
+        LevelClock clock(board, FramesNeeded(board, line));
+        LevelPlay play = PlaySwipes(board, clock, line);
+        if (play.result != LevelPlay::NotWon || play.swipes != static_cast<int>(line.size()))
+            return -1;
+        rest = play.endFrame;
+    }
+    std::vector<LevelSwipe> tried = line;
+    next.waitFrames = pause;
+    tried.push_back(next);
+    LevelClock clock(board, FramesNeeded(board, tried));
+    if (PlaySwipes(board, clock, tried).swipes < static_cast<int>(tried.size())) return -1;
+    return rest + pause;
+}
+
 }  // namespace
 
-std::vector<LevelSolver::Position> HintProbes(const LevelBoard& board,
-                                              const std::vector<LevelSwipe>& solution, int count,
-                                              uint32_t seed) {
-    std::vector<LevelSolver::Position> out;
-    {
+const char* HintProbe::KindName(Kind k) {
+    static const char* const names[kKinds] = {"stored line", "late line", "random walk",
+                                              "hint followed"};
+    return k >= 0 && k < kKinds ? names[k] : "?";
+}
+
+std::vector<LevelSwipe> HintProbe::LineWith(const LevelSolver::Solution& answer, int late) const {
+    std::vector<LevelSwipe> out = line;
+    for (size_t k = 0; k < answer.steps.size(); ++k) {
+        LevelSwipe s = answer.steps[k];
+        if (s.rabbit < 0 || s.rabbit >= static_cast<int>(rabbits.size())) return {};
+        s.rabbit = rabbits[static_cast<size_t>(s.rabbit)];
+        s.waitFrames += (k == 0 ? pause : 0) + late;
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<HintProbe> HintProbes(const LevelBoard& board, const std::vector<LevelSwipe>& solution,
+                                  int count, uint32_t seed, const LevelSolver* solver) {
+    std::vector<HintProbe> out;
+    if (board.rabbits.empty()) return out;
+    // Moment `pause` frames after `line` (g is the game after it), when
+    // the player gets there; false when not.
+    auto add = [&](HintProbe::Kind kind, const Game& g, const std::vector<LevelSwipe>& line,
+                   int pause, const LevelSwipe& next) {
+        const int frame = momentAfter(board, line, pause, next);
+        if (frame < 0) return false;
+        out.push_back(g.Probe(kind, frame, line, pause));
+        return true;
+    };
+
+    const int late[] = {0, PlayerModel::kLateFrames / 2, PlayerModel::kLateFrames};
+    for (int lateness : late) {
+        if (lateness > 0 && board.wolves.empty()) break;  // time plays no part
         Game g(board);
-        int frame = 0;
+        std::vector<LevelSwipe> line;
         for (const LevelSwipe& s : solution) {
-            out.push_back(g.At(frame + s.waitFrames));
             if (s.rabbit < 0 || s.rabbit >= static_cast<int>(g.at.size()) ||
                 g.home[static_cast<size_t>(s.rabbit)])
                 break;
-            frame += s.waitFrames + g.Swipe(board, s).steps * LevelTime::RabbitCellFrames();
+            const int pause = s.waitFrames + lateness;
+            if (!add(lateness == 0 ? HintProbe::StoredLine : HintProbe::LateLine, g, line, pause,
+                     s))
+                break;
+            LevelSwipe made = s;
+            made.waitFrames = pause;
+            line.push_back(made);
+            g.Swipe(board, made);
         }
     }
-    if (board.rabbits.empty()) return out;
+
     const size_t wanted = out.size() + static_cast<size_t>(std::max(0, count));
     const int q = LevelTime::kQuantumFrames;
     Lcg rng{seed};
+    int walkMoments = 0;
+    // Follows the hint asked at the last moment listed (g is the game
+    // there), listing each moment its line plans a swipe for.
+    auto follow = [&](Game g) {
+        const HintProbe asked = out.back();
+        const std::vector<LevelSwipe> line = asked.LineWith(LevelHint::Answer(*solver, asked.at));
+        const size_t before = asked.line.size();
+        for (size_t k = before; k < line.size() && out.size() < wanted; ++k) {
+            const std::vector<LevelSwipe> made(line.begin(), line.begin() + static_cast<long>(k));
+            if (k > before && !add(HintProbe::Followed, g, made, line[k].waitFrames, line[k]))
+                return;
+            g.Swipe(board, line[k]);
+        }
+    };
     for (int walk = 0; out.size() < wanted && walk < count * 4; ++walk) {
         Game g(board);
         std::vector<LevelSwipe> swipes;
@@ -102,12 +185,17 @@ std::vector<LevelSolver::Position> HintProbes(const LevelBoard& board,
             LevelClock clock(board, FramesNeeded(board, tried));
             LevelPlay play = PlaySwipes(board, clock, tried);
             if (play.swipes < static_cast<int>(tried.size())) break;  // caught while pausing
-            if (next.waitFrames > 0) out.push_back(g.At(rest + next.waitFrames));
-            if (play.result != LevelPlay::NotWon) break;
+            if (next.waitFrames > 0) {
+                out.push_back(
+                    g.Probe(HintProbe::Walk, rest + next.waitFrames, swipes, next.waitFrames));
+                if (solver && ++walkMoments % kFollowOneIn == 0) follow(g);
+            }
+            if (play.result != LevelPlay::NotWon || out.size() >= wanted) break;
             g.Swipe(board, next);
             rest = play.endFrame;
             swipes.swap(tried);
-            out.push_back(g.At(rest));
+            out.push_back(g.Probe(HintProbe::Walk, rest, swipes, 0));
+            if (solver && ++walkMoments % kFollowOneIn == 0) follow(g);
         }
     }
     if (out.size() > wanted) out.resize(wanted);

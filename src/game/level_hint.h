@@ -24,8 +24,9 @@ public:
     // it shows still win then (the level tools' player model).
     static constexpr int kLateFrames = PlayerModel::kLateFrames;
     // (position, moment) pairs the search for a late player's line may visit
-    // (about 20 ms) before the hint settles for an on-time line.
-    static constexpr int kTolerantBudget = 100000;
+    // (about 10 ms on the level tools' measure) before the hint settles for
+    // an on-time line.
+    static constexpr int kTolerantBudget = 300000;
 
     // The answer to one question, as the worker computes it: a line a late
     // player still wins, if the search finds one within kTolerantBudget;

@@ -1,6 +1,9 @@
 #include "game/level_solver.h"
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -103,6 +106,7 @@ uint64_t LevelSolver::startKey() const {
 LevelSolver::Start LevelSolver::boardStart() const {
     Start s;
     s.key = startKey();
+    s.index = indexOf(s.key);
     s.cells = board_.rabbits;
     return s;
 }
@@ -173,7 +177,7 @@ const LevelSolver::Graph& LevelSolver::graph() const {
     KeyMap ids;
     std::vector<uint64_t> keys;
     std::vector<int> depth;
-    std::vector<std::pair<int, int>> edges;  // (to, from)
+    std::vector<Arc> arcs;  // every swipe that is not a trap run, grouped by from
     std::vector<int> goals;
     ids[startKey()] = 0;
     keys.push_back(startKey());
@@ -201,7 +205,7 @@ const LevelSolver::Graph& LevelSolver::graph() const {
             } else {
                 id = it->second;
             }
-            edges.emplace_back(id, static_cast<int>(i));
+            arcs.push_back({static_cast<int>(i), id, m.cell, m.dir, m.steps});
         }
     }
     ex.positions = static_cast<int>(keys.size());
@@ -210,12 +214,12 @@ const LevelSolver::Graph& LevelSolver::graph() const {
     // still needs; positions never reached are dead ends.
     // Predecessor lists in one array, grouped by counting.
     std::vector<size_t> first(keys.size() + 1, 0);
-    for (const auto& e : edges) ++first[static_cast<size_t>(e.first) + 1];
+    for (const Arc& e : arcs) ++first[static_cast<size_t>(e.to) + 1];
     for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-    std::vector<int> from(edges.size());
+    std::vector<int> from(arcs.size());
     {
         std::vector<size_t> fill(first.begin(), first.end() - 1);
-        for (const auto& e : edges) from[fill[static_cast<size_t>(e.first)]++] = e.second;
+        for (const Arc& e : arcs) from[fill[static_cast<size_t>(e.to)]++] = e.from;
     }
     std::vector<int> toWin(keys.size(), -1);
     std::vector<int> queue = goals;
@@ -231,13 +235,74 @@ const LevelSolver::Graph& LevelSolver::graph() const {
         }
     }
     ex.deadEnds = static_cast<int>(std::count(toWin.begin(), toWin.end(), -1));
-    graph_.toWin.reserve(queue.size());
-    for (int s : queue)
-        graph_.toWin.emplace(keys[static_cast<size_t>(s)], toWin[static_cast<size_t>(s)]);
+
+    // The live positions keep the walk's order, so the arcs between them
+    // stay grouped by their from.
+    std::vector<int> live(keys.size(), -1);
+    Graph& g = graph_;
+    g.index.reserve(queue.size());
+    g.keys.reserve(queue.size());
+    g.toWin.reserve(queue.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (toWin[i] < 0) continue;
+        live[i] = static_cast<int>(g.keys.size());
+        g.index.emplace(keys[i], live[i]);
+        g.keys.push_back(keys[i]);
+        g.toWin.push_back(toWin[i]);
+    }
+    const size_t count = g.keys.size();
+    g.arcsFrom.assign(count + 1, 0);
+    g.intoFirst.assign(count + 1, 0);
+    for (const Arc& e : arcs) {
+        const int a = live[static_cast<size_t>(e.from)], b = live[static_cast<size_t>(e.to)];
+        if (a < 0 || b < 0) continue;
+        g.arcs.push_back({a, b, e.cell, e.dir, e.steps});
+        ++g.arcsFrom[static_cast<size_t>(a) + 1];
+        ++g.intoFirst[static_cast<size_t>(b) + 1];
+    }
+    for (size_t k = 1; k <= count; ++k) {
+        g.arcsFrom[k] += g.arcsFrom[k - 1];
+        g.intoFirst[k] += g.intoFirst[k - 1];
+    }
+    g.arcsInto.resize(g.arcs.size());
+    std::vector<int> fill(g.intoFirst.begin(), g.intoFirst.end() - 1);
+    for (size_t k = 0; k < g.arcs.size(); ++k)
+        g.arcsInto[static_cast<size_t>(fill[static_cast<size_t>(g.arcs[k].to)]++)] =
+            static_cast<int>(k);
+
+    // The run left to a win, shortest first from the wins back (a queue per
+    // distance: a swipe runs at most a board's width), bounds how soon a win
+    // can come: waits only add to it.
+    g.cellsToWin.assign(count, -1);
+    std::vector<std::vector<int>> byCells(1);
+    for (size_t i = 0; i < count; ++i)
+        if (g.toWin[i] == 0) byCells[0].push_back(static_cast<int>(i));
+    for (size_t d = 0; d < byCells.size(); ++d) {
+        for (size_t j = 0; j < byCells[d].size(); ++j) {
+            const int s = byCells[d][j];
+            if (g.cellsToWin[static_cast<size_t>(s)] >= 0) continue;
+            g.cellsToWin[static_cast<size_t>(s)] = static_cast<int>(d);
+            for (int k = g.intoFirst[static_cast<size_t>(s)];
+                 k < g.intoFirst[static_cast<size_t>(s) + 1]; ++k) {
+                const Arc& a = g.arcs[static_cast<size_t>(g.arcsInto[static_cast<size_t>(k)])];
+                if (g.cellsToWin[static_cast<size_t>(a.from)] >= 0) continue;
+                const size_t at = d + a.steps;
+                if (byCells.size() <= at) byCells.resize(at + 1);
+                byCells[at].push_back(a.from);
+            }
+        }
+        std::vector<int>().swap(byCells[d]);
+    }
     return graph_;
 }
 
-std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Move>& moves,
+int LevelSolver::indexOf(uint64_t key) const {
+    const KeyMap& index = graph().index;
+    auto it = index.find(key);
+    return it == index.end() ? -1 : it->second;
+}
+
+std::vector<LevelSwipe> LevelSolver::toSwipes(const std::vector<Arc>& moves,
                                               const std::vector<int>& startFrames,
                                               const Start& start) const {
     // The moves name cells; the game names rabbits by their board order, so
@@ -382,7 +447,7 @@ LevelSolver::Solution LevelSolver::Solve(int horizon, int pauseFrames, int lateF
                                          int maxSwipes) const {
     const Exploration& ex = graph().stats;
     if (!ex.solvable) return Solution();
-    return solveFrom(boardStart(), horizon, pauseFrames, lateFrames, ex.optimum, true, maxSwipes);
+    return search(horizon, pauseFrames, lateFrames, maxSwipes, boardStart());
 }
 
 void LevelSolver::Prepare(int frame, int lateFrames) const {
@@ -396,14 +461,12 @@ void LevelSolver::Prepare(int frame, int lateFrames) const {
 int LevelSolver::SwipesLeftIgnoringWolves(const Position& from) const {
     uint64_t key = 0;
     if (!keyOf(from, &key)) return -1;
-    const KeyMap& toWin = graph().toWin;
-    auto it = toWin.find(key);
-    return it == toWin.end() ? -1 : it->second;
+    const int i = indexOf(key);
+    return i < 0 ? -1 : graph().toWin[static_cast<size_t>(i)];
 }
 
 std::vector<LevelSolver::Position> LevelSolver::LivePositions() const {
-    std::vector<uint64_t> keys;
-    for (const auto& kv : graph().toWin) keys.push_back(kv.first);
+    std::vector<uint64_t> keys = graph().keys;
     std::sort(keys.begin(), keys.end());
     std::vector<Position> out;
     out.reserve(keys.size());
@@ -421,8 +484,8 @@ LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestF
                                              int lateFrames, int horizon, int budget) const {
     Start start;
     if (!keyOf(from, &start.key) || rabbitCount(start.key) == 0) return Solution();
-    const int left = SwipesLeftIgnoringWolves(from);
-    if (left < 0) return Solution();
+    start.index = indexOf(start.key);
+    if (start.index < 0) return Solution();
     const int q = LevelTime::kQuantumFrames;
     const int frame = std::max(0, from.frame);
     // The tables count whole quanta from the level's start: the search's
@@ -432,50 +495,16 @@ LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestF
     start.earliest = std::max(1, (earliestFrames - start.shift + q - 1) / q);
     start.cells = from.rabbits;
     start.budget = budget;
-    Solution sol = solveFrom(start, horizon, 0, lateFrames, left, false, -1);
+    Solution sol = search(horizon, 0, lateFrames, -1, start);
     sol.lateFrames = board_.wolves.empty() ? 0 : std::max(0, lateFrames);
     return sol;
 }
 
-LevelSolver::Solution LevelSolver::solveFrom(const Start& start, int horizon, int pauseFrames,
-                                             int lateFrames, int lowest, bool fewest,
-                                             int maxSwipes) const {
-    bool cut = true;
-    if (board_.wolves.empty()) return search(horizon, pauseFrames, lowest, 0, start, &cut);
-    // Each limit's search is cut hard, so trying them in turn is cheap next
-    // to one search without a limit. Any winning line will do for a hint:
-    // there the limit doubles its rise, so a long detour costs a few
-    // searches instead of one per extra swipe.
+LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int lateFrames,
+                                          int maxSwipes, const Start& from) const {
+    const Graph& gr = graph();
     Solution sol;
-    int nodes = 0;
-    Start budgeted = start;
-    for (int extra = 0; extra <= kExtraSwipes && cut; extra = fewest ? extra + 1 : extra * 4 + 3) {
-        if (maxSwipes >= 0 && lowest + extra > maxSwipes) break;
-        if (start.budget > 0) budgeted.budget = std::max(1, start.budget - nodes);
-        sol = search(horizon, pauseFrames, lowest + extra, lateFrames, budgeted, &cut);
-        nodes += sol.nodes;
-        if (sol.solved || sol.cutShort) break;
-    }
-    // A search the limit never cut saw everything a larger one would.
-    if (!sol.solved && !sol.cutShort && cut && maxSwipes < 0) {
-        if (start.budget > 0) budgeted.budget = std::max(1, start.budget - nodes);
-        const int before = nodes;
-        sol = search(horizon, pauseFrames, 1 << 20, lateFrames, budgeted, &cut);
-        nodes = before + sol.nodes;
-        sol.nodes = 0;
-    }
-    sol.nodes += nodes;
-    return sol;
-}
-
-LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limit, int lateFrames,
-                                          const Start& from, bool* cut) const {
-    *cut = false;
-    const KeyMap& toWin = graph().toWin;
-    Solution sol;
-    if (board_.rabbits.empty() || static_cast<int>(board_.rabbits.size()) > kMaxRabbits ||
-        static_cast<int>(board_.houses.size()) > kMaxHouses)
-        return sol;
+    if (from.index < 0) return sol;
     const bool wolves = !board_.wolves.empty();
     if (!wolves) horizon = 1;  // time plays no part: one moment per position
     horizon = std::max(1, std::min(horizon, kMaxHorizon));
@@ -484,222 +513,257 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
     // Lateness in whole quanta, rounded up; swipe k (from 1) may start up to
     // k x lateQ quanta after its planned moment (PlayerModel).
     const int lateQ = wolves ? (std::max(lateFrames, 0) + q - 1) / q : 0;
-    const int spreadMax = lateQ * std::min(limit, kMaxSpreadSwipes);
-
     // Danger tables per cell (rest) and per cell and direction (one step),
     // one bit per quantum of the horizon.
-    const Danger& dz = danger(horizon, lateQ, from.base);
+    const Danger* dz = wolves ? &danger(horizon, lateQ, from.base) : nullptr;
     const int base = from.base;  // table bit of the search's moment 0
-    const std::vector<bool>& restQuiet = dz.restQuiet;
-    const std::vector<bool>& stepQuiet = dz.stepQuiet;
+    const size_t words = static_cast<size_t>((horizon + 63) / 64);
+    auto test = [](const uint64_t* b, int i) {
+        return (b[static_cast<size_t>(i) >> 6] >> (i & 63)) & 1u;
+    };
 
+    // The moments at which a swipe made as the `swipe`-th of the line (from
+    // 1) may not start: the run meets a wolf, or a rabbit resting before or
+    // during it does. It may start up to `spread` quanta late.
+    Bits unsafe(horizon);
+    auto findUnsafe = [&](const Arc& a, int swipe) {
+        unsafe.clear();
+        if (!wolves) return;
+        const int spread = lateQ * std::min(swipe, kMaxSpreadSwipes);
+        const int dur = a.steps * cellQ;
+        BoardCell c = cellAt(a.cell);
+        for (int s = 0; s < a.steps; ++s) {
+            const size_t si = static_cast<size_t>(cellIndex(c)) * 4 + a.dir;
+            if (!dz->stepQuiet[si])
+                unsafe.orShiftedDown(dz->StepWide(si, spread), base + s * cellQ);
+            c = BoardRules::Neighbour(c, a.dir);
+        }
+        const uint64_t key = gr.keys[static_cast<size_t>(a.from)];
+        for (int i = 0; i < rabbitCount(key); ++i) {
+            const size_t ci = static_cast<size_t>(rabbitCell(key, i));
+            if (dz->restQuiet[ci]) continue;
+            unsafe.orShiftedDown(dz->RestWide(ci, ci == a.cell ? spread : spread + dur), base);
+        }
+    };
+
+    // The positions the search has entered: per position the moments reached
+    // so far (with the fewest swipes each can be reached with) and those at
+    // which all its rabbits may rest, `words` each, side by side in one pool.
     struct Node {
-        uint64_t key;
-        Bits reached;
-        Bits frontier;
-        // The position's swipes, kept by the solver (a node-based map: the
-        // pointer stays good while it grows).
-        const std::vector<Move>* moves = nullptr;
+        int index;  // in the graph
+        size_t bits;
+        // The first moment from which the runs left to a win end past the
+        // horizon: nothing from there on is worth reaching.
+        int cap;
     };
     std::vector<Node> nodes;
-    // Per node and quantum, how the moment was reached: (from node << 6 |
-    // move << 1), or 1 = waited; 0 not reached. One array for all nodes.
-    std::vector<uint32_t> parents;
-    auto parent = [&](int id, int t) -> uint32_t& {
-        return parents[static_cast<size_t>(id) * static_cast<size_t>(horizon) +
-                       static_cast<size_t>(t)];
+    std::vector<uint64_t> pool;
+    std::vector<int> nodeOf(gr.keys.size(), -1);
+    Bits restless(horizon);
+    auto capOf = [&](int index) {
+        return wolves ? horizon - gr.cellsToWin[static_cast<size_t>(index)] * cellQ : horizon;
     };
-    KeyMap ids;
-    auto nodeOf = [&](uint64_t key) {
-        auto it = ids.find(key);
-        if (it != ids.end()) return it->second;
-        int id = static_cast<int>(nodes.size());
-        ids.emplace(key, id);
-        Node n;
-        n.key = key;
-        n.reached = Bits(horizon);
-        n.frontier = Bits(horizon);
-        nodes.push_back(std::move(n));
-        parents.resize(parents.size() + static_cast<size_t>(horizon), 0);
+    // Bits below cap of word w.
+    auto below = [](int cap, size_t w) {
+        const int lo = static_cast<int>(w * 64);
+        return cap <= lo ? 0 : cap - lo >= 64 ? ~uint64_t(0) : (uint64_t(1) << (cap - lo)) - 1;
+    };
+    auto enter = [&](int index) {
+        int& id = nodeOf[static_cast<size_t>(index)];
+        if (id >= 0) return id;
+        id = static_cast<int>(nodes.size());
+        nodes.push_back({index, pool.size(), capOf(index)});
+        pool.resize(pool.size() + 2 * words, 0);
+        uint64_t* rest = &pool[pool.size() - words];
+        const uint64_t key = gr.keys[static_cast<size_t>(index)];
+        if (wolves) {
+            restless.clear();
+            for (int i = 0; i < rabbitCount(key); ++i) {
+                const size_t ci = static_cast<size_t>(rabbitCell(key, i));
+                if (!dz->restQuiet[ci]) restless.orShiftedDown(dz->rest[ci], base);
+            }
+            for (size_t w = 0; w < words; ++w) rest[w] = ~restless.w[w];
+        } else {
+            std::fill(rest, rest + words, ~uint64_t(0));
+        }
         return id;
     };
-    auto restSafeAt = [&](uint64_t key, int t) {
-        if (!wolves) return true;
-        for (int i = 0; i < rabbitCount(key); ++i) {
-            int ci = rabbitCell(key, i);
-            if (!restQuiet[static_cast<size_t>(ci)] &&
-                dz.rest[static_cast<size_t>(ci)].get(base + t))
-                return false;
-        }
-        return true;
-    };
-    // Waiting: each newly reached moment reaches the next ones while every
-    // rabbit out is safe where it stands.
-    auto closeWaits = [&](int id, std::vector<int>& fresh) {
-        Node& n = nodes[static_cast<size_t>(id)];
-        for (int t : fresh) {
-            for (int u = t; u + 1 < horizon; ++u) {
-                if (n.reached.get(u + 1) || !restSafeAt(n.key, u)) break;
-                n.reached.set(u + 1);
-                n.frontier.set(u + 1);
-                parent(id, u + 1) = 1;
-                ++sol.nodes;
+    // Takes the moments of `fresh` at node id that are not taken yet, with
+    // those reached from them by waiting (bit u + 1 follows bit u while the
+    // rabbits may rest through quantum u: a carry running through the runs
+    // of safe quanta that begin at a fresh moment), into `out`; false when
+    // nothing is new. A won position waits for nothing.
+    auto take = [&](int id, const uint64_t* fresh, uint64_t* out) {
+        const int cap = nodes[static_cast<size_t>(id)].cap;
+        uint64_t* reached = &pool[nodes[static_cast<size_t>(id)].bits];
+        const uint64_t* rest = reached + words;
+        const bool won = gr.toWin[static_cast<size_t>(nodes[static_cast<size_t>(id)].index)] == 0;
+        uint64_t carry = 0, any = 0;
+        for (size_t w = 0; w < words; ++w) {
+            uint64_t add = fresh[w];
+            if (!won) {
+                const uint64_t safe = rest[w];
+                uint64_t sum = safe + (add & safe);
+                uint64_t over = sum < safe;
+                sum += carry;
+                over |= sum < carry;
+                carry = over;
+                add |= sum ^ (safe & ~fresh[w]);
             }
+            add &= ~reached[w] & below(cap, w);
+            out[w] = add;
+            reached[w] |= add;
+            any |= add;
+            sol.nodes += __builtin_popcountll(add);
         }
+        return any != 0;
     };
 
-    int start = nodeOf(from.key);
-    nodes[static_cast<size_t>(start)].reached.set(0);
-    nodes[static_cast<size_t>(start)].frontier.set(0);
-    parent(start, 0) = 1;
+    // Moments reached with g swipes at one position wait in an entry, taken
+    // in the order of g plus the wolf-free swipes left from there (which
+    // never falls along a swipe), then of g; an entry gets no more moments
+    // once it is taken (later entries only add to higher ones). So a moment
+    // first taken is taken with the fewest swipes it can be reached with,
+    // and the first won position taken is a fewest-swipe win. A moment
+    // reached by more swipes than it was taken with is dropped when it is
+    // reached; one taken later may still come in by fewer.
+    struct Entry {
+        int node;
+        int g;
+        size_t bits;
+    };
+    std::vector<Entry> entries;
+    std::vector<uint64_t> entryBits;
+    std::unordered_map<uint64_t, int, KeyHash> entryOf;  // node << 32 | g
+    using Order = std::tuple<int, int, int>;             // g + swipes left, g, entry
+    std::priority_queue<Order, std::vector<Order>, std::greater<Order>> order;
+    auto entryFor = [&](int id, int g) {
+        auto it = entryOf.emplace((static_cast<uint64_t>(id) << 32) | static_cast<uint64_t>(g),
+                                  static_cast<int>(entries.size()));
+        if (!it.second) return it.first->second;
+        entries.push_back({id, g, entryBits.size()});
+        entryBits.resize(entryBits.size() + words, 0);
+        const int left = gr.toWin[static_cast<size_t>(nodes[static_cast<size_t>(id)].index)];
+        order.emplace(g + left, g, it.first->second);
+        return it.first->second;
+    };
+
+    std::vector<uint64_t> scratch(words, 0);
+    Bits opens(horizon), arrive(horizon);
     {
-        std::vector<int> fresh{0};
-        closeWaits(start, fresh);
+        const int start = enter(from.index);
+        entryBits[entries[static_cast<size_t>(entryFor(start, 0))].bits] = 1;  // moment 0
     }
-    // No swipe before the first frame has been shown.
-    std::vector<int> active{start};
-    int goal = -1, goalTime = -1;
-    // Scratch sets, reused for every move (the search's time went to
-    // allocating them).
-    Bits frontier(horizon), unsafe(horizon), startAt(horizon), arrive(horizon);
-    for (int layer = 0; !active.empty() && goal < 0; ++layer) {
+    // The swipes made later than the first moment a person may.
+    std::vector<uint64_t> early(words, 0);
+    if (wolves)
+        for (int t = 0; t < from.earliest && t < horizon; ++t)
+            early[static_cast<size_t>(t) >> 6] |= uint64_t(1) << (t & 63);
+
+    int goal = -1, goalTime = -1, goalG = -1, goalOrder = -1;
+    while (!order.empty()) {
+        const auto [f, g, e] = order.top();
+        if (goal >= 0 && (f != goalOrder || g != goalG)) break;
+        order.pop();
+        const Entry entry = entries[static_cast<size_t>(e)];
+        const int index = nodes[static_cast<size_t>(entry.node)].index;
+        // What the entry holds from now on: its moments taken here.
+        uint64_t* bits = &entryBits[entry.bits];
+        std::copy(bits, bits + words, scratch.begin());
+        if (!take(entry.node, scratch.data(), bits)) continue;
+        std::copy(bits, bits + words, scratch.begin());  // the pools grow below
+        if (gr.toWin[static_cast<size_t>(index)] == 0) {
+            // Won: the soonest moment of the fewest-swipe entries.
+            for (size_t w = 0; w < words; ++w)
+                if (scratch[w]) {
+                    const int t = static_cast<int>(w * 64) + __builtin_ctzll(scratch[w]);
+                    if (goal < 0 || t < goalTime) {
+                        goal = entry.node;
+                        goalTime = t;
+                        goalG = g;
+                        goalOrder = f;
+                    }
+                    break;
+                }
+            continue;
+        }
         if (from.budget > 0 && sol.nodes > from.budget) {
             sol.cutShort = true;
             return sol;
         }
-        std::vector<int> next;
-        std::vector<std::pair<int, std::vector<int>>> arrivals;
-        for (int id : active) {
-            Node& n = nodes[static_cast<size_t>(id)];
-            frontier.w = n.frontier.w;
-            n.frontier.clear();
-            if (rabbitCount(n.key) == 0) continue;
-            if (!n.moves) {
-                // A position's swipes are the same in every search: worked
-                // out once per solver.
-                auto known = movesKnown_.find(n.key);
-                if (known == movesKnown_.end()) {
-                    known = movesKnown_.emplace(n.key, std::vector<Move>()).first;
-                    movesOf(n.key, known->second);
-                    for (Move& m : known->second) {
-                        auto left = toWin.find(m.to);
-                        m.toWin = left == toWin.end() ? -1 : left->second;
-                    }
-                }
-                n.moves = &known->second;
+        const int arcEnd = gr.arcsFrom[static_cast<size_t>(index) + 1];
+        for (int k = gr.arcsFrom[static_cast<size_t>(index)]; k < arcEnd; ++k) {
+            const Arc& a = gr.arcs[static_cast<size_t>(k)];
+            const int left = gr.toWin[static_cast<size_t>(a.to)];
+            if (maxSwipes >= 0 && g + 1 + left > maxSwipes) continue;
+            const int cap = capOf(a.to);
+            if (cap <= 0) continue;
+            findUnsafe(a, g + 1);
+            // The moments the swipe may start on, and where they arrive.
+            const int dur = wolves ? a.steps * cellQ : 0;
+            uint64_t any = 0;
+            for (size_t w = 0; w < words; ++w) {
+                opens.w[w] = scratch[w] & ~unsafe.w[w] & ~early[w];
+                any |= opens.w[w];
             }
-            const uint64_t key = n.key;
-            const std::vector<Move>& moves = *n.moves;  // not in nodes, which may grow below
-            for (size_t mi = 0; mi < moves.size(); ++mi) {
-                const Move& m = moves[mi];
-                if (m.trap) continue;
-                if (m.toWin < 0) continue;  // no win left after it
-                if (layer + 1 + m.toWin > limit) {
-                    *cut = true;
-                    continue;
-                }
-                const int dur = wolves ? m.steps * cellQ : 0;
-                // Only the moments of the search matter.
-                unsafe.clear();
-                if (wolves) {
-                    // This swipe is the (layer + 1)-th: it starts up to
-                    // spread quanta late, every rabbit resting until then.
-                    const int spread = std::min(lateQ * (layer + 1), spreadMax);
-                    BoardCell c = cellAt(m.cell);
-                    for (int s = 0; s < m.steps; ++s) {
-                        size_t si = static_cast<size_t>(cellIndex(c)) * 4 + m.dir;
-                        if (!stepQuiet[si])
-                            unsafe.orShiftedDown(dz.StepWide(si, spread), base + s * cellQ);
-                        c = BoardRules::Neighbour(c, m.dir);
-                    }
-                    for (int i = 0; i < rabbitCount(key); ++i) {
-                        size_t ci = static_cast<size_t>(rabbitCell(key, i));
-                        if (restQuiet[ci]) continue;
-                        const int rest = ci == m.cell ? spread : spread + dur;
-                        unsafe.orShiftedDown(dz.RestWide(ci, rest), base);
-                    }
-                }
-                // The moments of the frontier the swipe may start on, and
-                // where they arrive, a word of them at a time.
-                Bits& opens = startAt;
-                opens.w = frontier.w;
-                for (size_t w = 0; w < opens.w.size(); ++w) {
-                    if (wolves) opens.w[w] &= ~unsafe.w[w];
-                    const int lo = static_cast<int>(w * 64);
-                    if (wolves && lo < from.earliest)
-                        opens.w[w] &= from.earliest - lo >= 64
-                                          ? 0
-                                          : ~((uint64_t(1) << (from.earliest - lo)) - 1);
-                }
-                if (!wolves) {
-                    // One moment is all there is: the first.
-                    for (size_t w = 0; w < opens.w.size(); ++w)
-                        if (opens.w[w]) {
-                            opens.w[w] &= ~opens.w[w] + 1;
-                            for (size_t v = w + 1; v < opens.w.size(); ++v) opens.w[v] = 0;
-                            break;
-                        }
-                }
-                if (!opens.any()) continue;
-                const int to = nodeOf(m.to);
-                Node& dst = nodes[static_cast<size_t>(to)];
-                arrive.assignShiftedUp(opens, dur);
-                arrive.clearFrom(horizon);
-                std::vector<int> fresh;
-                for (size_t w = 0; w < arrive.w.size(); ++w) {
-                    // Not in its frontier yet: a node later in this layer
-                    // must not expand a moment that took one swipe more.
-                    for (uint64_t fresh_bits = arrive.w[w] & ~dst.reached.w[w]; fresh_bits;
-                         fresh_bits &= fresh_bits - 1) {
-                        const int at = static_cast<int>(w * 64) + __builtin_ctzll(fresh_bits);
-                        parent(to, at) =
-                            (static_cast<uint32_t>(id) << 6) | (static_cast<uint32_t>(mi) << 1);
-                        ++sol.nodes;
-                        fresh.push_back(at);
-                    }
-                    dst.reached.w[w] |= arrive.w[w];
-                }
-                if (!fresh.empty()) arrivals.emplace_back(to, std::move(fresh));
+            if (!any) continue;
+            arrive.assignShiftedUp(opens, dur);
+            const int to = enter(a.to);
+            const uint64_t* reached = &pool[nodes[static_cast<size_t>(to)].bits];
+            uint64_t fresh = 0;
+            for (size_t w = 0; w < words; ++w) {
+                arrive.w[w] &= below(cap, w);
+                fresh |= arrive.w[w] & ~reached[w];
             }
+            if (!fresh) continue;
+            const int te = entryFor(to, g + 1);
+            uint64_t* into = &entryBits[entries[static_cast<size_t>(te)].bits];
+            reached = &pool[nodes[static_cast<size_t>(to)].bits];
+            for (size_t w = 0; w < words; ++w) into[w] |= arrive.w[w] & ~reached[w];
         }
-        for (auto& a : arrivals) {
-            Node& dst = nodes[static_cast<size_t>(a.first)];
-            if (rabbitCount(dst.key) == 0) {
-                int t = *std::min_element(a.second.begin(), a.second.end());
-                if (goal < 0 || t < goalTime) {
-                    goal = a.first;
-                    goalTime = t;
-                }
-                continue;
-            }
-            for (int t : a.second) dst.frontier.set(t);
-            closeWaits(a.first, a.second);
-            next.push_back(a.first);
-        }
-        std::sort(next.begin(), next.end());
-        next.erase(std::unique(next.begin(), next.end()), next.end());
-        active.swap(next);
     }
     if (goal < 0) return sol;
 
-    // Walk the parents back: waits step one quantum back, swipes to the
-    // moment they were made.
-    std::vector<Move> moves;
+    // Back from the win: a moment of an entry was reached by waiting from
+    // the one before it in the same entry, or by a swipe from an entry of
+    // one swipe fewer; either way back is as good as the way taken.
+    std::vector<Arc> moves;
     std::vector<int> startQuanta;
-    int id = goal, t = goalTime;
-    while (true) {
-        uint32_t p = parent(id, t);
-        if (p == 1) {
-            if (t == 0) break;
+    auto bitsOf = [&](int node, int swipes) -> const uint64_t* {
+        auto it = entryOf.find((static_cast<uint64_t>(node) << 32) |
+                               static_cast<uint64_t>(static_cast<uint32_t>(swipes)));
+        return it == entryOf.end() ? nullptr
+                                   : &entryBits[entries[static_cast<size_t>(it->second)].bits];
+    };
+    int id = goal, t = goalTime, g = goalG;
+    while (g > 0 || t > 0) {
+        const Node& n = nodes[static_cast<size_t>(id)];
+        const uint64_t* bits = bitsOf(id, g);
+        if (!bits) return Solution();
+        if (t > 0 && gr.toWin[static_cast<size_t>(n.index)] > 0 && test(bits, t - 1) &&
+            test(&pool[n.bits + words], t - 1)) {
             --t;
             continue;
         }
-        const int prev = static_cast<int>(p >> 6);
-        const Move& m = (*nodes[static_cast<size_t>(prev)].moves)[(p >> 1) & 31u];
-        t -= wolves ? m.steps * cellQ : 0;
-        moves.push_back(m);
-        startQuanta.push_back(t);
-        id = prev;
+        bool back = false;
+        const int intoEnd = gr.intoFirst[static_cast<size_t>(n.index) + 1];
+        for (int k = gr.intoFirst[static_cast<size_t>(n.index)]; k < intoEnd && !back; ++k) {
+            const Arc& a = gr.arcs[static_cast<size_t>(gr.arcsInto[static_cast<size_t>(k)])];
+            const int src = nodeOf[static_cast<size_t>(a.from)];
+            const int s = t - (wolves ? a.steps * cellQ : 0);
+            if (src < 0 || s < 0 || (wolves && s < from.earliest)) continue;
+            const uint64_t* before = g > 0 ? bitsOf(src, g - 1) : nullptr;
+            if (!before || !test(before, s)) continue;
+            findUnsafe(a, g);
+            if (unsafe.get(s)) continue;
+            moves.push_back(a);
+            startQuanta.push_back(s);
+            id = src;
+            t = s;
+            --g;
+            back = true;
+        }
+        if (!back) return Solution();  // every moment reached has a way back
     }
     std::reverse(moves.begin(), moves.end());
     std::reverse(startQuanta.begin(), startQuanta.end());
@@ -708,7 +772,7 @@ LevelSolver::Solution LevelSolver::search(int horizon, int pauseFrames, int limi
         for (int s : startQuanta) startFrames.push_back(s * q + from.shift);
     } else {
         int frame = 0;
-        for (const Move& m : moves) {
+        for (const Arc& m : moves) {
             frame += pauseFrames;
             startFrames.push_back(frame);
             frame += m.steps * LevelTime::RabbitCellFrames();

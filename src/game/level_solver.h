@@ -25,11 +25,12 @@
 // run and the resting rabbits survive it. So the solution it returns, played
 // as recorded (each swipe after its wait), survives the wolves; among the
 // fewest-swipe solutions it is one that wins soonest. The timed search is
-// cut by the wolf-free graph: a position with no wolf-free win left is never
-// entered, and with a limit of k swipes neither is one whose wolf-free
-// distance to a win does not fit in what is left; the limit starts at the
-// wolf-free optimum and rises until a solution is found, so the first one
-// found is still the fewest swipes.
+// led by the wolf-free graph: it never enters a position with no wolf-free
+// win left, nor a moment from which the fewest cells a win still needs to
+// run would end past the horizon; and it takes (position, moment) pairs in
+// the order of the swipes made plus the wolf-free swipes still needed, then
+// of the swipes made, so that each pair is taken once, with the fewest
+// swipes it can be reached with, and the first win taken has the fewest.
 class LevelSolver {
 public:
     struct Exploration {
@@ -67,8 +68,6 @@ public:
     // Horizons in quanta (0.1 s): a level must be won within it.
     static constexpr int kDefaultHorizon = 600;
     static constexpr int kMaxHorizon = 4000;
-    // Limits tried above the wolf-free optimum before one search without a limit.
-    static constexpr int kExtraSwipes = 16;
     // Frames the in-game hint leaves before the first swipe it shows: the
     // moment a person needs to see the finger and follow it.
     static constexpr int kHintLeadFrames = 30;
@@ -91,7 +90,7 @@ public:
     Solution Solve(int horizonQuanta = kDefaultHorizon, int pauseFrames = 18, int lateFrames = 0,
                    int maxSwipes = -1) const;
     // A line that wins from a position in play, the in-game hint: the same
-    // search as Solve (a line of few swipes, not always the fewest), started
+    // search as Solve (a fewest-swipe line, the soonest of them), started
     // from `from` with the wolves where from.frame puts them, and no swipe
     // sooner than earliestFrames after it (a person needs a moment to see
     // the answer). The steps name rabbits by their index in from.rabbits;
@@ -99,7 +98,7 @@ public:
     // within the horizon (with wolves) or at all (without). The wolf-free
     // graph and the danger tables are built once per solver (the tables grow
     // when a later frame needs more), so a solver kept for a level answers
-    // each position with timed searches only.
+    // each position with a timed search only.
     // With a budget above 0 the search stops (cutShort) after visiting that
     // many (position, moment) pairs.
     Solution SolveFrom(const Position& from, int earliestFrames, int lateFrames = 0,
@@ -116,13 +115,21 @@ public:
     std::vector<Position> LivePositions() const;
 
 private:
+    // A swipe from a position, as the wolf-free walk finds it.
     struct Move {
         uint64_t to;   // the position after the swipe
         uint8_t cell;  // the moving rabbit's cell (row * 9 + column)
         uint8_t dir;
         uint8_t steps;  // cells run
         bool trap;      // the run ends in a trap (not a move of the graph)
-        int toWin;      // wolf-free swipes left after it (-1: none); set by the search
+    };
+    // A swipe between two live positions (their indices in the graph).
+    struct Arc {
+        int from;
+        int to;
+        uint8_t cell;
+        uint8_t dir;
+        uint8_t steps;
     };
     // Position keys pack cells into high bits; mix them before bucketing.
     struct KeyHash {
@@ -134,17 +141,30 @@ private:
         }
     };
     using KeyMap = std::unordered_map<uint64_t, int, KeyHash>;
+    // The wolf-free graph of the positions from which a win is left (the
+    // live ones), numbered in the order the walk from the start found them,
+    // with the swipes between them in both directions: what every timed
+    // search walks, so no search works out a swipe again.
     struct Graph {
         Exploration stats;
-        KeyMap toWin;  // wolf-free swipes left, live positions only
+        KeyMap index;                 // position key -> index
+        std::vector<uint64_t> keys;   // by index
+        std::vector<int> toWin;       // wolf-free swipes left, by index
+        std::vector<int> cellsToWin;  // the fewest cells run on the way to a win, by index
+        std::vector<Arc> arcs;        // grouped by their from
+        std::vector<int> arcsFrom;    // arcs of position i: [arcsFrom[i], arcsFrom[i + 1])
+        std::vector<int> arcsInto;    // indices of the arcs into position i, grouped ...
+        std::vector<int> intoFirst;   // ... from intoFirst[i] to intoFirst[i + 1]
     };
     // The wolf-free graph, built once per solver.
     const Graph& graph() const;
-    // Where a search begins: the position, the danger tables' quantum its
-    // moment 0 is, the frames from the asked frame to that quantum, the
-    // first quantum a swipe may be made in, and the rabbits' cells in the
-    // order the steps name them.
+    // Where a search begins: the position (its graph index, -1 when no win
+    // is left, and its key), the danger tables' quantum its moment 0 is, the
+    // frames from the asked frame to that quantum, the first quantum a swipe
+    // may be made in, and the rabbits' cells in the order the steps name
+    // them.
     struct Start {
+        int index = -1;
         uint64_t key = 0;
         int base = 0;
         int shift = 0;
@@ -152,18 +172,16 @@ private:
         int budget = 0;  // (position, moment) pairs a search may visit; 0: no end
         std::vector<BoardCell> cells;
     };
-    // With fewest the limit rises one swipe at a time (the line found has
-    // the fewest swipes), otherwise faster; no line longer than maxSwipes
-    // when that is not negative.
-    Solution solveFrom(const Start& start, int horizon, int pauseFrames, int lateFrames, int lowest,
-                       bool fewest, int maxSwipes) const;
-    // *cut tells whether the limit kept the search from a move.
-    Solution search(int horizon, int pauseFrames, int limit, int lateFrames, const Start& start,
-                    bool* cut) const;
+    // The timed search; no line longer than maxSwipes when that is not
+    // negative.
+    Solution search(int horizon, int pauseFrames, int lateFrames, int maxSwipes,
+                    const Start& start) const;
     uint64_t startKey() const;
     Start boardStart() const;
     // False when the position does not fit this level's board.
     bool keyOf(const Position& p, uint64_t* key) const;
+    // The live graph index of a position, -1 when it has none.
+    int indexOf(uint64_t key) const;
     void movesOf(uint64_t key, std::vector<Move>& out) const;
     // Rabbit cells of a position, and whether house h is taken.
     static int rabbitCount(uint64_t key);
@@ -171,7 +189,7 @@ private:
     static bool houseTaken(uint64_t key, int h) { return (key >> h) & 1u; }
     // Sorts cells[0..count) and packs them with the houses taken.
     static uint64_t makeKey(uint32_t houseMask, int* cells, int count);
-    std::vector<LevelSwipe> toSwipes(const std::vector<Move>& moves,
+    std::vector<LevelSwipe> toSwipes(const std::vector<Arc>& moves,
                                      const std::vector<int>& startFrames, const Start& start) const;
 
     struct Danger;
@@ -180,7 +198,6 @@ private:
 
     const LevelBoard& board_;
     mutable std::map<int, std::shared_ptr<Danger>> danger_;  // the last tables, by lateness
-    mutable std::unordered_map<uint64_t, std::vector<Move>, KeyHash> movesKnown_;
     mutable bool haveGraph_ = false;
     mutable Graph graph_;
 };

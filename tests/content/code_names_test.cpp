@@ -363,6 +363,7 @@ TEST(Layering, IncludesFollowTheDocumentedLayers) {
     ASSERT_TRUE(layers.Load(root / "docs" / "ARCHITECTURE.md"))
         << "no layer table in docs/ARCHITECTURE.md";
     int edges = 0;
+    std::map<std::string, std::set<std::string>> used;  // the exceptions some include needs
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".inc")) continue;
@@ -377,10 +378,12 @@ TEST(Layering, IncludesFollowTheDocumentedLayers) {
             const std::string to = IncludedFolder(src, entry.path(), include);
             if (to.empty() || to == folder) continue;
             ++edges;
+            if (layers.folders[folder].count(to)) continue;
             const auto fileRow = layers.files.find(rel.string());
-            if (layers.folders[folder].count(to) ||
-                (fileRow != layers.files.end() && fileRow->second.count(include)))
+            if (fileRow != layers.files.end() && fileRow->second.count(include)) {
+                used[rel.string()].insert(include);
                 continue;
+            }
             ADD_FAILURE() << rel.string() << ":" << line << " includes \"" << include
                           << "\": " << folder << " may not include " << to
                           << " (docs/ARCHITECTURE.md)";
@@ -389,6 +392,13 @@ TEST(Layering, IncludesFollowTheDocumentedLayers) {
             ADD_FAILURE() << rel.string() << " includes SDL; only src/engine may";
     }
     EXPECT_GT(edges, 0) << "the scan found no include between the folders of src/";
+    // An exception no include needs any more would let that edge come back unseen.
+    for (const auto& [file, includes] : layers.files)
+        for (const std::string& include : includes)
+            if (!used[file].count(include))
+                ADD_FAILURE() << "docs/ARCHITECTURE.md lets " << file << " include \"" << include
+                              << "\", which it does not (or may anyway): "
+                              << "remove it from the table";
 }
 
 }  // namespace

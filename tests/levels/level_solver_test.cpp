@@ -6,7 +6,10 @@
 #include <string>
 
 #include "data/ini.h"
+#include "game/hint_probe.h"
 #include "game/level_check.h"
+#include "game/level_hint.h"
+#include "game/level_reader.h"
 #include "game/level_sim.h"
 
 namespace {
@@ -158,6 +161,82 @@ TEST(LevelSolverTest, WolvesAreDodgedByWaitingAndTheWaitIsNeeded) {
     Level standing(1, "x=2,y=4,type=rabbit\nx=0,y=3,type=home\nx=2,y=1,type=wolf,dir=right");
     LevelPlay q = play(standing.board, {{0, DIR_UP, 600}});
     EXPECT_EQ(q.result, LevelPlay::Caught);
+}
+
+TEST(LevelSolverTest, AWinOnTheHorizonsLastQuantumCountsAndOneLaterDoesNot) {
+    // One straight run into the house, with a wolf boxed into a far corner
+    // (so time counts, but it never comes near): the win comes the moment
+    // the run ends, and only a horizon past that moment holds it.
+    Level l(1,
+            "x=5,y=3,type=rabbit\nx=0,y=3,type=home\nx=1,y=6,type=roadblock\n"
+            "x=2,y=5,type=roadblock\nx=1,y=5,type=wolf,dir=right");
+    LevelSolver solver(l.board);
+    LevelSolver::Position from;
+    from.rabbits = l.board.rabbits;
+    const LevelSolver::Solution wide = solver.SolveFrom(from, LevelSolver::kHintLeadFrames);
+    ASSERT_TRUE(wide.solved);
+    ASSERT_EQ(wide.swipes, 1);
+    LevelPlay won = play(l.board, wide.steps);
+    ASSERT_EQ(won.result, LevelPlay::Won);
+    ASSERT_EQ(won.endFrame % LevelTime::kQuantumFrames, 0);
+    const int winQuantum = won.endFrame / LevelTime::kQuantumFrames;
+    EXPECT_TRUE(solver.SolveFrom(from, LevelSolver::kHintLeadFrames, 0, winQuantum + 1).solved);
+    const LevelSolver::Solution tight =
+        solver.SolveFrom(from, LevelSolver::kHintLeadFrames, 0, winQuantum);
+    EXPECT_FALSE(tight.solved);
+    EXPECT_FALSE(tight.cutShort);
+}
+
+TEST(LevelSolverTest, HintLinesWinFromWherePlayersStandAndDoNotDependOnEarlierQuestions) {
+    // Shipped levels with and without wolves, from the moments the hint's
+    // measure asks at: the stored line (on time and late), random players'
+    // wrong swipes and pauses, and hints followed.
+    const std::string dir = std::string(HOPHOME_SOURCE_DIR) + "/assets/levels";
+    const struct { int mode, level; } levels[] = {{0, 10}, {1, 7}, {2, 18}, {3, 23}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(testing::Message() << LevelReader::ModeName(l.mode) << " " << l.level);
+        CIni doc, solutions;
+        ASSERT_TRUE(LevelCheck::ReadDocument(dir + "/" + LevelReader::FileName(l.mode), doc));
+        ASSERT_TRUE(LevelCheck::ReadDocument(dir + "/solutions/" + LevelReader::FileName(l.mode),
+                                             solutions));
+        const LevelBoard board = LevelBoard::FromSection(
+            doc.GetSection(LevelReader::SectionName(l.level)), BoardGrid::SizeForMode(l.mode));
+        LevelSolver solver(board);
+        const std::vector<HintProbe> probes =
+            HintProbes(board, LevelCheck::ReadSolution(solutions, l.level), 24, 3, &solver);
+        ASSERT_GT(probes.size(), 24u);
+        int solved = 0, late = 0;
+        for (const HintProbe& p : probes) {
+            SCOPED_TRACE(testing::Message()
+                         << HintProbe::KindName(p.kind) << " at frame " << p.at.frame);
+            const LevelSolver::Solution answer = LevelHint::Answer(solver, p.at);
+            if (!answer.solved) continue;
+            ++solved;
+            EXPECT_EQ(play(board, p.LineWith(answer)).result, LevelPlay::Won);
+            if (answer.lateFrames > 0) {
+                ++late;
+                EXPECT_EQ(play(board, p.LineWith(answer, answer.lateFrames)).result,
+                          LevelPlay::Won);
+            }
+        }
+        EXPECT_GT(solved, 0);
+        if (!board.wolves.empty()) {
+            EXPECT_GT(late, 0);
+        }
+        // A solver that answered all of those gives the last one the same
+        // answer as a new one.
+        LevelSolver fresh(board);
+        const LevelSolver::Solution again = LevelHint::Answer(fresh, probes.back().at);
+        const LevelSolver::Solution used = LevelHint::Answer(solver, probes.back().at);
+        EXPECT_EQ(again.solved, used.solved);
+        EXPECT_EQ(again.nodes, used.nodes);
+        ASSERT_EQ(again.steps.size(), used.steps.size());
+        for (size_t k = 0; k < again.steps.size(); ++k) {
+            EXPECT_EQ(again.steps[k].rabbit, used.steps[k].rabbit);
+            EXPECT_EQ(again.steps[k].dir, used.steps[k].dir);
+            EXPECT_EQ(again.steps[k].waitFrames, used.steps[k].waitFrames);
+        }
+    }
 }
 
 TEST(LevelSolverTest, PlayEndsOnTrapsRefusalsAndShortSolutions) {

@@ -164,9 +164,6 @@ int solveCommand(const Options& o) {
     return 0;
 }
 
-// The in-game hint's answer time (processor time): for each level, the
-// solver kept for the level, warmed as the game warms it, asked from every
-// probe position as the game asks; prints the slowest answer.
 // This thread's processor time, so that a loaded machine's waits do not
 // count (the answer is searched on one thread, as the game's worker does).
 struct Clock {
@@ -178,6 +175,23 @@ struct Clock {
     }
 };
 
+// Whether an answer's line, played after the probe's own swipes and pause,
+// wins on time and (when the answer says so) with every swipe late.
+bool answerWins(const LevelBoard& board, const HintProbe& probe,
+                const LevelSolver::Solution& answer) {
+    for (int late : {0, answer.lateFrames}) {
+        const std::vector<LevelSwipe> line = probe.LineWith(answer, late);
+        if (line.empty()) return false;
+        LevelClock clock(board, FramesNeeded(board, line));
+        if (PlaySwipes(board, clock, line).result != LevelPlay::Won) return false;
+    }
+    return true;
+}
+
+// The in-game hint's answer time (processor time): for each level, the
+// solver kept for the level, warmed as the game warms it, asked from every
+// probe position as the game asks; prints the slowest answer, and checks
+// that every line it answers wins when played from where it was asked.
 int hintsCommand(const Options& o) {
     const int positions = o.countGiven ? o.count : 200;
     int firstMode = 0, lastMode = LevelReader::kModes - 1, firstLevel = 1,
@@ -190,10 +204,14 @@ int hintsCommand(const Options& o) {
         firstLevel = lastLevel = std::atoi(o.args[1].c_str());
         if (firstLevel < 1 || firstLevel > LevelReader::kLevelsPerMode) return usage();
     }
-    double worst = 0;
-    long total = 0, over = 0;  // answers slower than the hint's 100 ms
-    std::string worstWhere;
-    std::printf("mode    lvl  probes  warm_ms  worst_ms  mean_ms  no_win\n");
+    struct Worst {
+        double ms = -1;
+        long count = 0;
+        std::string where;
+    };
+    Worst worst, byKind[HintProbe::kKinds];
+    long over = 0, wrong = 0;  // answers slower than the hint's 100 ms; lines that do not win
+    std::printf("mode    lvl  probes  warm_ms  worst_ms  mean_ms  no_win  wrong\n");
     for (int mode = firstMode; mode <= lastMode; ++mode) {
         CIni doc, solutions;
         const std::string path = o.dir + "/" + LevelReader::FileName(mode);
@@ -202,44 +220,64 @@ int hintsCommand(const Options& o) {
         for (int level = firstLevel; level <= lastLevel; ++level) {
             LevelBoard board = LevelBoard::FromSection(
                 doc.GetSection(LevelReader::SectionName(level)), BoardGrid::SizeForMode(mode));
+            std::vector<HintProbe> probes;
+            {
+                // The hints followed are asked of a solver of their own, so
+                // the one measured starts as the game's does.
+                LevelSolver guide(board);
+                probes = HintProbes(board, LevelCheck::ReadSolution(solutions, level), positions,
+                                    o.seed, &guide);
+            }
             LevelSolver solver(board);
-            std::vector<LevelSolver::Position> probes =
-                HintProbes(board, LevelCheck::ReadSolution(solutions, level), positions, o.seed);
             // What the game builds in the background when the level starts
             // and after each answer (the graph, and tables a minute ahead).
             int lastFrame = 0;
-            for (const LevelSolver::Position& p : probes) lastFrame = std::max(lastFrame, p.frame);
+            for (const HintProbe& p : probes) lastFrame = std::max(lastFrame, p.at.frame);
             Clock::time_point g0 = Clock::now();
             LevelHint::PrepareSolver(solver, lastFrame);
             const double graphMs =
                 std::chrono::duration<double, std::milli>(Clock::now() - g0).count();
             double levelWorst = 0, sum = 0;
-            int noWin = 0;
-            for (const LevelSolver::Position& p : probes) {
+            int noWin = 0, levelWrong = 0;
+            for (const HintProbe& p : probes) {
                 Clock::time_point t0 = Clock::now();
-                LevelSolver::Solution s = LevelHint::Answer(solver, p);
+                LevelSolver::Solution s = LevelHint::Answer(solver, p.at);
                 const double ms =
                     std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 noWin += s.solved ? 0 : 1;
+                if (s.solved && !answerWins(board, p, s)) ++levelWrong;
                 over += ms > 100.0 ? 1 : 0;
                 sum += ms;
-                if (ms > levelWorst) levelWorst = ms;
-                if (ms > worst) {
-                    worst = ms;
-                    worstWhere = std::string(LevelReader::ModeName(mode)) + " " +
-                                 std::to_string(level) + " at frame " + std::to_string(p.frame);
+                levelWorst = std::max(levelWorst, ms);
+                const std::string where =
+                    std::string(LevelReader::ModeName(mode)) + " " + std::to_string(level) +
+                    " at frame " + std::to_string(p.at.frame) + ", " + HintProbe::KindName(p.kind);
+                for (Worst* w : {&worst, &byKind[p.kind]}) {
+                    ++w->count;
+                    if (ms > w->ms) {
+                        w->ms = ms;
+                        w->where = where;
+                    }
                 }
             }
-            total += static_cast<long>(probes.size());
-            std::printf("%-7s %3d  %6zu  %8.2f  %8.2f  %7.2f  %6d\n", LevelReader::ModeName(mode),
-                        level, probes.size(), graphMs, levelWorst,
-                        probes.empty() ? 0.0 : sum / static_cast<double>(probes.size()), noWin);
+            wrong += levelWrong;
+            std::printf("%-7s %3d  %6zu  %8.2f  %8.2f  %7.2f  %6d  %5d\n",
+                        LevelReader::ModeName(mode), level, probes.size(), graphMs, levelWorst,
+                        probes.empty() ? 0.0 : sum / static_cast<double>(probes.size()), noWin,
+                        levelWrong);
             std::fflush(stdout);
         }
     }
-    std::printf("%ld positions; slowest answer %.2f ms (%s); %ld over 100 ms\n", total, worst,
-                worstWhere.c_str(), over);
-    return 0;
+    for (int k = 0; k < HintProbe::kKinds; ++k)
+        if (byKind[k].count > 0)
+            std::printf("%s: %ld positions, slowest %.2f ms (%s)\n",
+                        HintProbe::KindName(static_cast<HintProbe::Kind>(k)), byKind[k].count,
+                        byKind[k].ms, byKind[k].where.c_str());
+    std::printf(
+        "%ld positions; slowest answer %.2f ms (%s); %ld over 100 ms; %ld lines that do "
+        "not win\n",
+        worst.count, std::max(worst.ms, 0.0), worst.where.c_str(), over, wrong);
+    return wrong == 0 ? 0 : 1;
 }
 
 int generateCommand(const Options& o) {

@@ -155,6 +155,16 @@ void InstallApplication() {
     engine::SurfaceHost::getInstance()->setApplication(std::move(app));
 }
 
+// One download report on the renderer thread: the address as text, and the
+// progress or result the host gave with it.
+void ReportDownload(JNIEnv* env, jobject renderer, jstring url, jint value,
+                    void (*report)(const char* url, int value)) {
+    InRendererCall call(env, renderer);
+    bool failed = false;
+    JniText text(env, url, failed);
+    report(text.get(), value);
+}
+
 }  // namespace
 
 extern "C" {
@@ -187,20 +197,14 @@ JNIEXPORT void JNICALL Java_org_hophome_game_GameRenderer_nativeOnDownloadProgre
                                                                                    jobject renderer,
                                                                                    jstring url,
                                                                                    jint progress) {
-    InRendererCall call(env, renderer);
-    bool failed = false;
-    JniText text(env, url, failed);
-    NativeOnDownloadProgress(text.get(), progress);
+    ReportDownload(env, renderer, url, progress, NativeOnDownloadProgress);
 }
 
 JNIEXPORT void JNICALL Java_org_hophome_game_GameRenderer_nativeOnDownloadComplete(JNIEnv* env,
                                                                                    jobject renderer,
                                                                                    jstring url,
                                                                                    jint result) {
-    InRendererCall call(env, renderer);
-    bool failed = false;
-    JniText text(env, url, failed);
-    NativeOnDownloadComplete(text.get(), result);
+    ReportDownload(env, renderer, url, result, NativeOnDownloadComplete);
 }
 
 JNIEXPORT void JNICALL Java_org_hophome_game_GameRenderer_nativeOnMessage(JNIEnv* env,
