@@ -9,7 +9,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}): ${err}")
 endif()
-foreach(file games/hophome lib/hophome/libhophome.so
+foreach(file games/hophome ${LIBDIR}/libhophome.so
              share/hophome/Resources/en.xml.cpt share/hophome/Resources/font.ttf.cpt
              share/hophome/demo/demo.plist
              share/applications/org.hophome.game.desktop
@@ -36,8 +36,8 @@ if(emulator)
 else()
   execute_process(COMMAND ldd ${prefix}/games/hophome OUTPUT_VARIABLE libs)
 endif()
-if(NOT libs MATCHES "libhophome.so => ${prefix}/games/../lib/hophome/libhophome.so")
-  message(FATAL_ERROR "the installed program does not load ${prefix}/lib/hophome/libhophome.so:\n${libs}")
+if(NOT libs MATCHES "libhophome.so => ${prefix}/games/../${LIBDIR}/libhophome.so")
+  message(FATAL_ERROR "the installed program does not load ${prefix}/${LIBDIR}/libhophome.so:\n${libs}")
 endif()
 
 # From elsewhere, to the menu, with a screenshot of it.
