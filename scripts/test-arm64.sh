@@ -19,6 +19,7 @@ packages=(
   g++-aarch64-linux-gnu qemu-user
   libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64
   libjack-jackd2-dev:arm64 libtinyxml2-dev:arm64 libpng-dev:arm64
+  libdeflate-dev:arm64 libjpeg-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64
   libegl-dev:arm64 libgles-dev:arm64 libegl-mesa0:arm64 libgl1-mesa-dri:arm64
 )

@@ -140,6 +140,7 @@ void CSceneMgr::Transition(const char* page, bool fullAd,
 }
 
 void CSceneMgr::ShowStart() {
+    CStartScene::Preload();
     Transition("start", false, [this] { return new CStartScene(this); });
 }
 void CSceneMgr::ShowCompany() {
