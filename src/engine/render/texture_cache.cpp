@@ -140,10 +140,10 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback,
     job->callbacks.push_back(std::move(callback));
     job->prepare = std::move(prepare);
     inFlight_[file] = job;
-    startWorkers();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(job);
+        startWorkers();
     }
     workAvailable_.notify_one();
 }
@@ -155,9 +155,12 @@ void TextureCache::setLoaderThreadCount(unsigned count) {
 void TextureCache::startWorkers() {
     unsigned want = threadCount_;
     if (want == 0) want = std::min(usableCores(), kMaxLoaderThreads);
-    std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
-    while (workers_.size() < want) workers_.emplace_back([this] { workerLoop(); });
+    // A thread more only while the queue holds more loads than threads wait
+    // for work, up to the limit: a start screen's two pictures or a splash's
+    // few sheets start as many threads, not one for every core.
+    if (queue_.size() > idle_ && workers_.size() < want)
+        workers_.emplace_back([this] { workerLoop(); });
 }
 
 void TextureCache::workerLoop() {
@@ -165,7 +168,9 @@ void TextureCache::workerLoop() {
         std::shared_ptr<Job> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            ++idle_;
             workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            --idle_;
             if (queue_.empty()) return;
             job = queue_.front();
             queue_.pop_front();

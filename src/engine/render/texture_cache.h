@@ -84,8 +84,8 @@ public:
 
     void setWaitForLoadsEachFrame(bool wait) { waitEachFrame_ = wait; }
     bool getWaitForLoadsEachFrame() const { return waitEachFrame_; }
-    // Worker threads for later loads (at least 1); defaults to the cores the
-    // process may use (usableCores).
+    // The most worker threads for later loads (at least 1); defaults to the
+    // cores the process may use (usableCores). Threads start as loads queue up.
     void setLoaderThreadCount(unsigned count);
 
     // Finishes the workers (queued reads complete first) and empties the cache;
@@ -109,6 +109,7 @@ private:
     // Joins the Director's frame start (once): deliveries, and the drop of
     // what a scene change left unused.
     void hookFrameStart();
+    // With mutex_ held, after a load was queued.
     void startWorkers();
     void workerLoop();
 
@@ -125,6 +126,7 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
+    size_t idle_ = 0;  // workers waiting for a load
     unsigned threadCount_ = 0;
 
     // Main thread only: requests in order, and the in-flight job per file.
