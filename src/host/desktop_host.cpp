@@ -218,7 +218,12 @@ void DesktopHost::Log(const std::string& line) {
         std::fprintf(log_, "%s\n", line.c_str());
         std::fflush(log_);
     }
-    if (options_.verbose) std::printf("host: %s\n", line.c_str());
+    // Flushed at once: piped into a file beside stderr's log lines, a command
+    // would otherwise show up long after the lines around it.
+    if (options_.verbose) {
+        std::printf("host: %s\n", line.c_str());
+        std::fflush(stdout);
+    }
 }
 
 void DesktopHost::OnHostCommand(const std::string& message, const std::string& title) {

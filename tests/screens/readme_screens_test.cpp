@@ -25,6 +25,11 @@ const std::string kCommitted = std::string(HOPHOME_SOURCE_DIR) + "/docs/screens/
 const std::string kWork = std::string(HOPHOME_BINARY_DIR) + "/readme-screens/";
 const std::string kDrawn = kWork + "drawn/";
 constexpr long kMostBytes = 1024 * 1024;  // every committed picture together
+#if defined(__x86_64__)
+constexpr bool kSameMachine = true;
+#else
+constexpr bool kSameMachine = false;
+#endif
 
 std::set<std::string> Pictures(const std::string& dir) {
     std::set<std::string> names;
@@ -49,6 +54,7 @@ class ReadmeScreens : public ::testing::Test {
 protected:
     // One drawing of every scene for the whole program.
     static void SetUpTestSuite() {
+        if (!kSameMachine) return;
         engine::Image::initDecoders();
         ::mkdir(kWork.c_str(), 0777);
         const std::string command = "bash '" + std::string(HOPHOME_SOURCE_DIR) +
@@ -57,6 +63,9 @@ protected:
         status_ = std::system(command.c_str());
     }
     void SetUp() override {
+        if (!kSameMachine)
+            GTEST_SKIP() << "the committed pictures are drawn on x86-64; another architecture's "
+                            "software renderer and font rasteriser need not round alike";
         ASSERT_EQ(status_, 0) << "scripts/screens.sh failed; see " << kWork << "screens.log";
     }
     static int status_;
