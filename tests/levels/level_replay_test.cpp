@@ -2,9 +2,11 @@
 // scene with the built resources, headless at 1/60 s.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../support/kept_state.h"
 #include "app/gdata.h"
 #include "app/scene_callback.h"
 #include "data/crypt.h"
@@ -49,7 +51,11 @@ struct Replay {
 
 class LevelReplayTest : public ::testing::Test {
 protected:
+    static void TearDownTestSuite() { paths_.reset(); }
+    static std::optional<kept::SearchPaths> paths_;
+    // The shipped tree on the search paths for the suite, off them after it.
     static void SetUpTestSuite() {
+        paths_.emplace();
         Crypt::InstallResourceCipher();
         engine::FileUtils::getInstance()->addSearchPath(kResources, true);
         sheets_ = LoadLevelSheets();
@@ -105,6 +111,7 @@ protected:
     static int sheets_;
     engine::HeadlessDriver driver_;
 };
+std::optional<kept::SearchPaths> LevelReplayTest::paths_;
 
 int LevelReplayTest::sheets_ = 0;
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "../support/kept_state.h"
 #include "app/enviroment.h"
 #include "app/gdata.h"
 #include "app/scene_callback.h"
@@ -41,7 +43,11 @@ struct Ends final : CSceneCallBack {
 
 class PlayHelpTest : public ::testing::Test {
 protected:
+    static void TearDownTestSuite() { paths_.reset(); }
+    static std::optional<kept::SearchPaths> paths_;
+    // The shipped tree on the search paths for the suite, off them after it.
     static void SetUpTestSuite() {
+        paths_.emplace();
         Crypt::InstallResourceCipher();
         engine::FileUtils::getInstance()->addSearchPath(kResources, true);
         LoadLevelSheets();
@@ -103,6 +109,7 @@ protected:
     bool wait_ = false;
     bool keyboard_ = false;
 };
+std::optional<kept::SearchPaths> PlayHelpTest::paths_;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/kept_state.h"
 #include "app/enviroment.h"
 #include "data/crypt.h"
 #include "data/file_package.h"
@@ -161,6 +162,7 @@ int LeftmostInk(TTF_Font* font, const std::string& text, int wrapWidth) {
 TEST(ShowcaseContent, TitlesFitOneLineUnderTheirIconsAndDescriptionsClearTheTilesIcon) {
     constexpr int kTitlePoints = 22, kTitleWidth = 126;
     constexpr int kInfoPoints = 36, kInfoWidth = 540, kInfoClear = 18;
+    const kept::SearchPaths paths;
     Crypt::InstallResourceCipher();
     engine::FileUtils::getInstance()->addSearchPath(kResources);
     for (const std::string& path : {kResources + "startitems.pkg", kDownload + "startitems.pkg"}) {

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../app/host_recorder.h"
 #include "../engine/log_capture.h"
 #include "../res/picture_package.h"
+#include "../support/kept_state.h"
 #include "app/download_mgr.h"
 #include "app/enviroment.h"
 #include "app/native_bridge.h"
@@ -93,7 +95,12 @@ std::vector<ShowcaseGame> SevenGames() {
 
 class StartScene : public testing::Test {
 protected:
+    // The shipped tree on the search paths, the suite's storage in the
+    // environment and the dictionary it loads, put back after the suite.
     static void SetUpTestSuite() {
+        texts_.emplace();
+        paths_.emplace();
+        environment_.emplace();
         Crypt::InstallResourceCipher();
         engine::AudioEngine::getInstance()->setBackend(
             std::make_unique<engine::RecordingAudioBackend>());
@@ -104,6 +111,14 @@ protected:
         ::mkdir(More().c_str(), 0777);
         CLocalize::Instance()->Reload();
     }
+    static void TearDownTestSuite() {
+        environment_.reset();
+        paths_.reset();
+        texts_.reset();
+    }
+    static std::optional<kept::Texts> texts_;
+    static std::optional<kept::SearchPaths> paths_;
+    static std::optional<kept::Environment> environment_;
 
     void SetUp() override {
         director = engine::Director::getInstance();
@@ -140,6 +155,9 @@ protected:
     HostRecorder host;
     Ends ends;
 };
+std::optional<kept::Texts> StartScene::texts_;
+std::optional<kept::SearchPaths> StartScene::paths_;
+std::optional<kept::Environment> StartScene::environment_;
 
 TEST_F(StartScene, SevenIconsMakeTwoPagesAndThisGameIsNeverShown) {
     WriteShowcase(More() + "startitems.pkg", 3, SevenGames());
