@@ -513,7 +513,7 @@ TEST(TextureCacheTest, ASceneChangeDropsTexturesOnlyTheLeftSceneUsed) {
 class SheetPackerTest : public enginetest::OffscreenTest {};
 
 TEST_F(SheetPackerTest, PacksTrimmedFramesDeterministicallyAndTheyDrawInPlace) {
-    const std::string respack = std::string(HOPHOME_BINARY_DIR) + "/tools/respack/respack";
+    const std::string respack = HOPHOME_RESPACK_COMMAND;
     if (!fs::exists(respack)) GTEST_SKIP() << "respack not built";
     TempDir dir;
     fs::create_directories(dir / "frames");
