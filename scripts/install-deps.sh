@@ -6,14 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libtinyxml2-dev libpng-dev
+  libtinyxml2-dev libpng-dev libdeflate-dev libjpeg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core
   fonts-comfortaa librsvg2-bin
   clang libclang-rt-14-dev
   libssl-dev
-  xvfb xauth
+  xvfb xauth libx11-dev libxtst-dev
   python3
   valgrind
   default-jdk-headless

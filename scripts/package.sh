@@ -4,6 +4,8 @@
 # validate, and the program installed from it starts headless from another
 # working directory. Installs lintian, appstream and desktop-file-utils from
 # Debian's packages when they are missing. Prints the package's path.
+# Arguments are CMake settings for the package's build, e.g.
+#   bash scripts/package.sh -DHOPHOME_PACKAGE_MAINTAINER="Name <address>"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,16 +22,16 @@ fi
 
 dir=build-package
 # A release build without the tests and benchmarks: what a player installs.
-bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DHOPHOME_TESTS=OFF -DHOPHOME_BENCH=OFF
+bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DHOPHOME_TESTS=OFF -DHOPHOME_BENCH=OFF "$@"
 rm -f "$dir"/hophome_*.deb
 (cd "$dir" && cpack -G DEB >cpack.log 2>&1) || { tail -n 30 "$dir/cpack.log"; exit 1; }
 deb=$(ls "$dir"/hophome_*.deb)
 echo "package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 
 status=0
 # Errors fail; warnings are printed for a person to read.
-lintian --no-tag-display-limit "$deb" | tee "$dir/lintian.log" || true
+lintian --tag-display-limit 0 "$deb" | tee "$dir/lintian.log" || true
 if grep -q '^E:' "$dir/lintian.log"; then
   echo "lintian: errors in $deb"; status=1
 else

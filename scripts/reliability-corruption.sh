@@ -41,9 +41,9 @@ run_game() {  # resource dir, storage dir, log file
 # Which files the intact walk reads, and that it ends in the level.
 run_game "$resources" "$work/intact-storage" "$work/intact.log"
 rc=$?
-last_scene() {  # log file -> "play", "error:FILE" or "none"
+last_scene() {  # log file -> the scene ("play"), "error:FILE" or "none"
   grep -E "info: app: scene |showing the error screen" "$1" | tail -n 1 |
-    sed -E 's/.*info: app: scene (.*)/\1/; s/.*cannot work without ([^:]*): showing.*/error:\1/' |
+    sed -E 's/.*info: app: scene ([^ ]*).*/\1/; s/.*cannot work without ([^:]*): showing.*/error:\1/' |
     grep . || echo none
 }
 if [ $rc -ne 0 ] || [ "$(last_scene "$work/intact.log")" != play ]; then

@@ -19,6 +19,7 @@ packages=(
   g++-aarch64-linux-gnu qemu-user
   libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64
   libjack-jackd2-dev:arm64 libtinyxml2-dev:arm64 libpng-dev:arm64
+  libdeflate-dev:arm64 libjpeg-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64
   libegl-dev:arm64 libgles-dev:arm64 libegl-mesa0:arm64 libgl1-mesa-dri:arm64
 )
@@ -48,13 +49,12 @@ fi
 built=$(date +%s)
 file "$dir/src/host/jni/libhophome.so" | sed 's/,.*//'
 # The window smoke tests need an X server (xvfb-run) around an emulated
-# program; they, like the JVM tests, are left to the native build. Tests that
-# start a build program themselves (a shell or CMake script, system()) run it
-# without qemu and fail with "Exec format error"; that is the harness, not
-# the code. Debian 12's qemu-user 7.2 was seen to hang in every guest
-# pthread_create on some hosts (a ten-line program with one std::thread
-# does), so each test gets two minutes and a hang counts as a timeout.
-ctest --test-dir "$dir" -j"$jobs" --timeout 120 -E "window_smoke" 2>&1 | tail -n 40
+# program; they, like the JVM tests, are left to the native build. A test
+# whose own script starts a built program gets a wrapper that runs it under
+# qemu-user (hophome_program_command in CMakeLists.txt). Emulated, the
+# longest tests (every level proved and replayed) run for minutes, so each
+# test gets up to a quarter of an hour unless it sets its own limit.
+ctest --test-dir "$dir" -j"$jobs" --timeout 900 -E "window_smoke" 2>&1 | tail -n 40
 rc=${PIPESTATUS[0]}
 done=$(date +%s)
 echo "arm64: build $((built - start)) s, tests under qemu-user $((done - built)) s"

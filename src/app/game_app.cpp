@@ -5,6 +5,7 @@
 #include "app/gdata.h"
 #include "app/scene_mgr.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/view.h"
 
 GameApp* GameApp::Instance() {
@@ -27,12 +28,14 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    engine::Log::info("app", "background: paused");
     engine::Director::getInstance()->stopAnimation();
     CAudio::Instance()->Pause();
     CGData::Instance()->SetEnterBackGround(true);
 }
 
 void GameApp::applicationWillEnterForeground() {
+    engine::Log::info("app", "foreground: resumed");
     engine::Director::getInstance()->startAnimation();
     CAudio::Instance()->Resume();
     CGData::Instance()->SetEnterBackGround(false);

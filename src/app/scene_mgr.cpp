@@ -2,8 +2,10 @@
 
 #include "app/ad_ctrl_proxy.h"
 #include "app/analytics.h"
+#include "app/gdata.h"
 #include "app/startup_tasks.h"
 #include "data/fund.h"
+#include "data/globaldef.h"
 #include "data/storage_data.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -124,12 +126,21 @@ void CSceneMgr::Transition(const char* page, bool fullAd,
             scene = new CErrorScene(this, missing);
         }
     }
-    if (!dynamic_cast<CErrorScene*>(scene)) engine::Log::info("app", std::string("scene ") + page);
+    // The play and result scenes name their level ("scene play Easy 2"), so a
+    // --verbose run shows where the player is.
+    if (!dynamic_cast<CErrorScene*>(scene)) {
+        std::string line = std::string("scene ") + page;
+        if (dynamic_cast<CPlayScene*>(scene) || dynamic_cast<CEndScene*>(scene))
+            line += std::string(" ") + Globaldef::ModeName(CGData::Instance()->GetMode()) + " " +
+                    std::to_string(CGData::Instance()->GetRound() + 1);
+        engine::Log::info("app", line);
+    }
     RunScene(scene);
     scene->release();  // the director holds it now
 }
 
 void CSceneMgr::ShowStart() {
+    CStartScene::Preload();
     Transition("start", false, [this] { return new CStartScene(this); });
 }
 void CSceneMgr::ShowCompany() {

@@ -317,14 +317,20 @@ std::vector<unsigned char> EncipherResource(const void* data, int n) {
 }
 
 void InstallResourceCipher() {
-    // Stateless and capture-free: reads on several threads each build their own
-    // key schedule and share nothing but the (read-only) resource key.
+    // Capture-free: each read, on whichever thread, deciphers with a cipher of
+    // its own, a copy of the resource key's schedule. The schedule (521
+    // encipherments) is made once, before the first read returns, and only
+    // read afterwards.
+    static const bf keyed = [] {
+        bf cipher;
+        cipher.SetKey(ResourceKey(), kResourceKeyLength);
+        return cipher;
+    }();
     engine::FileUtils::getInstance()->setContentFilter(
         [](const std::string& name, std::vector<unsigned char>& bytes) {
             if (!IsCipheredName(name.c_str())) return true;
             if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
-            bf cipher;
-            cipher.SetKey(ResourceKey(), kResourceKeyLength);
+            bf cipher(keyed);
             const int n = cipher.Decrypt(bytes.data(), static_cast<int>(bytes.size()));
             if (n < 0) {
                 engine::Log::error("data", "refused " + name +

@@ -33,20 +33,15 @@ constexpr int kTipZ = 1001;  // over the board and the buttons' menu (1000)
 // into it. The clock stops there on screen; the record keeps the real time.
 constexpr int kMaxShownTime = 999;       // seconds
 constexpr float kTextWidth = 540.0f;     // design units: the message line, clear of the hint
+constexpr float kLegendWidth = 760.0f;   // design units: the keys' legend, on one line
+// The targets stand over the board's top row of trees, hiding no piece.
+constexpr float kTargetsY = 945.0f;
 constexpr float kMessageSeconds = 4.0f;  // a message stays this long, then fades
 constexpr float kTargetsSeconds = 2.5f;  // the targets at the start
 constexpr float kFadeSeconds = 0.5f;
 constexpr int kBackingTag = 1;
 constexpr float kBackingPad = 12.0f;  // design units round a text
 using Key = engine::EventKeyboard::KeyCode;
-
-// "{name}" in text replaced by value.
-std::string fill(std::string text, const std::string& name, const std::string& value) {
-    const std::string mark = "{" + name + "}";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
-        text.replace(at, mark.size(), value), at += value.size();
-    return text;
-}
 
 // Sizes the cream panel behind a text label to its text.
 void fitBacking(engine::Node* label) {
@@ -116,17 +111,21 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
     if (message_) message_->setVisible(false);
     if (mode >= 0 && mode < LevelReader::kModes && round >= 0 && round <= kLastRound) {
         CGameData& progress = CGStorageData::Instance()->GameData_;
-        std::string text = words->ToStr("targets", "Targets: {time} s, {moves} moves");
-        text = fill(text, "time", std::to_string(progress.GetBestTimeByMode(mode, round)));
-        text = fill(text, "moves", std::to_string(progress.GetBestStepByMode(mode, round)));
-        targets_ = textLabel(text, 44, {400, 630}, 640);
+        std::string text = words->ToStr("targets", "Targets: {time} s, {moves}");
+        text = CLocalize::Fill(text, "time", std::to_string(progress.GetBestTimeByMode(mode, round)));
+        text = CLocalize::Fill(text, "moves",
+                    words->ToCount("moves", progress.GetBestStepByMode(mode, round), "{n} moves"));
+        targets_ = textLabel(text, 44, {400, kTargetsY}, 640);
         if (targets_) showFor(targets_, kTargetsSeconds);
     }
     if (CEnviroment::Instance()->HasKeyboard()) {
         legend_ = textLabel(words->ToStr("keys_legend",
                                          "Arrows/WASD slide, Tab/1-9 choose, Z undo, "
                                          "R restart, H hint, Esc back"),
-                            18, {400, 46}, 780);
+                            18, {400, 46}, 0);
+        // One line in every language: a longer legend is drawn smaller.
+        if (legend_ && legend_->getContentSize().width > kLegendWidth)
+            legend_->setScale(legend_->getScale() * kLegendWidth / legend_->getContentSize().width);
         if (board_) board_->ShowRing(true);
     }
     showTip(mode, round);

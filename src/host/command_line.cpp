@@ -26,7 +26,9 @@ const char kOptionHelp[] =
     "  --level MODE:LEVEL   open a level directly, e.g. --level Hard:12 (levels 1 to 25)\n"
     "  --renderer R         sdl (SDL's renderer, the default) or gles2 (the phone's: OpenGL\n"
     "                       ES 2 in the window, or in an offscreen EGL surface headless)\n"
-    "  --resources DIR      read the game's resources from DIR instead of the installed tree\n";
+    "  --resources DIR      read the game's resources from DIR instead of the installed tree\n"
+    "  (a window rebuilds its render device on SIGUSR1, as a phone that lost its graphics\n"
+    "   context does: kill -USR1 PID)\n";
 
 // The dictionaries the build ships, as "de en es fr ru".
 const char kLanguages[] = HOPHOME_LANGUAGES;

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 
 #include "app/enviroment.h"
+#include "app/scene_mgr.h"
 #include "app/game_app.h"
 #include "app/native_bridge.h"
 #include "data/crypt.h"
@@ -21,6 +24,15 @@
 #include "host/showcase_source.h"
 
 namespace {
+
+// With --clock every reading of the game's clock gives this time, so the
+// choices seeded from it (the start screen's first page and featured game)
+// come out the same in every run.
+constexpr long long kMaxClock = 4102444800LL;  // 2100-01-01
+std::time_t g_fixedClock = 0;
+std::time_t FixedClock() {
+    return g_fixedClock;
+}
 
 // One log line per command: bytes that could break the line or the terminal
 // (control bytes, the separator 0x01 0x02 of a parameter) are written as \xNN.
@@ -57,7 +69,7 @@ std::string UserId(const std::string& dir) {
 }  // namespace
 
 const char* DesktopHost::Usage() {
-    return "       [--storage DIR] [--language CODE] [--showcase DIR] [--verbose]\n";
+    return "       [--storage DIR] [--language CODE] [--showcase DIR] [--clock SECONDS] [--verbose]\n";
 }
 
 const char* DesktopHost::Help() {
@@ -65,6 +77,8 @@ const char* DesktopHost::Help() {
            "                       (default $XDG_DATA_HOME/hophome/ or ~/.local/share/hophome/)\n"
            "  --language CODE      the game's language (default: from LANG)\n"
            "  --showcase DIR       serve the showcase downloads from DIR\n"
+           "  --clock SECONDS      the game's clock stands at SECONDS since 1970 (the start\n"
+           "                       screen's choices are then the same in every run)\n"
            "  --verbose            print the host's commands and the game's info lines\n";
 }
 
@@ -75,7 +89,9 @@ int DesktopHost::TakeOption(int argc, char** argv, int& i, DesktopHostOptions& o
         options.verbose = true;
         return 1;
     }
-    if (option != "--storage" && option != "--language" && option != "--showcase") return 0;
+    if (option != "--storage" && option != "--language" && option != "--showcase" &&
+        option != "--clock")
+        return 0;
     if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         error = option + " needs a value";
         return -1;
@@ -87,6 +103,19 @@ int DesktopHost::TakeOption(int argc, char** argv, int& i, DesktopHostOptions& o
     }
     if (option == "--showcase") {
         options.showcaseDir = value;
+        return 1;
+    }
+    if (option == "--clock") {
+        char* end = nullptr;
+        errno = 0;
+        const long long seconds = std::strtoll(value.c_str(), &end, 10);
+        if (!std::isdigit(static_cast<unsigned char>(value[0])) || *end != '\0' || errno != 0 ||
+            seconds > kMaxClock) {
+            error = "bad --clock '" + value + "' (seconds since 1970, 0 to " +
+                    std::to_string(kMaxClock) + ")";
+            return -1;
+        }
+        options.clock = seconds;
         return 1;
     }
     // A language code names dictionary files: letters, digits, '-' and '_' only.
@@ -128,6 +157,7 @@ DesktopHost::~DesktopHost() {
     engine::setMessageBoxSink(nullptr);
     if (frameHook_) engine::Director::getInstance()->removeFrameStartHook(frameHook_);
     if (log_) std::fclose(log_);
+    if (options_.clock >= 0) CSceneMgr::SetClock(nullptr);
 }
 
 std::string DesktopHost::LogPath() const {
@@ -169,6 +199,10 @@ bool DesktopHost::Start() {
 
 bool DesktopHost::Launch(engine::Backend* backend) {
     if (backend) backend->setDeviceResetHook([] { GameApp::Instance()->OnDeviceReset(); });
+    if (options_.clock >= 0) {
+        g_fixedClock = static_cast<std::time_t>(options_.clock);
+        CSceneMgr::SetClock(FixedClock);
+    }
     return GameApp::Instance()->applicationDidFinishLaunching();
 }
 
@@ -184,7 +218,12 @@ void DesktopHost::Log(const std::string& line) {
         std::fprintf(log_, "%s\n", line.c_str());
         std::fflush(log_);
     }
-    if (options_.verbose) std::printf("host: %s\n", line.c_str());
+    // Flushed at once: piped into a file beside stderr's log lines, a command
+    // would otherwise show up long after the lines around it.
+    if (options_.verbose) {
+        std::printf("host: %s\n", line.c_str());
+        std::fflush(stdout);
+    }
 }
 
 void DesktopHost::OnHostCommand(const std::string& message, const std::string& title) {

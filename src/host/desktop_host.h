@@ -16,6 +16,7 @@ struct DesktopHostOptions {
     std::string language;     // --language CODE; empty: from the locale (LANG)
     bool verbose = false;     // --verbose: host commands also go to the terminal
     std::string showcaseDir;  // --showcase DIR: showcase downloads served from DIR
+    long long clock = -1;     // --clock SECONDS: the game's clock stands there; -1: the system's
 };
 
 // DesktopHost plays the part of the phone's host for the desktop program. It

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -137,6 +138,15 @@ int runHeadless(const DesktopOptions& o) {
     return rc;
 }
 
+// Set by SIGUSR1: the window throws its render device away at the next frame
+// and makes a new one, so the game's restore path (what a phone runs after it
+// lost its graphics context) can be tried on a desktop: `kill -USR1 PID`.
+volatile std::sig_atomic_t g_rebuildDevice = 0;
+
+extern "C" void OnRebuildSignal(int) {
+    g_rebuildDevice = 1;
+}
+
 int runWindow(const DesktopOptions& o) {
     engine::WindowBackend::Options wo;
     wo.windowSize = engine::Size(static_cast<float>(o.width), static_cast<float>(o.height));
@@ -172,11 +182,21 @@ int runWindow(const DesktopOptions& o) {
                 host.EnterForeground();
         });
     }
+    struct sigaction rebuild = {};
+    rebuild.sa_handler = OnRebuildSignal;
+    sigemptyset(&rebuild.sa_mask);
+    struct sigaction before = {};
+    ::sigaction(SIGUSR1, &rebuild, &before);
     // The game asks its host to end it ("exit" from the main menu's back key).
     const int exitHook = director->addFrameStartHook([&] {
         if (host.ExitRequested()) backend.requestQuit();
+        if (g_rebuildDevice) {
+            g_rebuildDevice = 0;
+            backend.rebuildDevice();
+        }
     });
     backend.run(o.frames);
+    ::sigaction(SIGUSR1, &before, nullptr);
     director->removeFrameStartHook(exitHook);
     if (keys) events->removeEventListener(keys);
     director->endAllScenes();

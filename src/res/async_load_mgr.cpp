@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/render/sprite_frame_cache.h"
-#include "engine/render/texture_cache.h"
 
 CAsyncLoadMgr* CAsyncLoadMgr::Instance() {
     static CAsyncLoadMgr instance;
@@ -11,11 +10,11 @@ CAsyncLoadMgr* CAsyncLoadMgr::Instance() {
 
 void CAsyncLoadMgr::Request(const std::string& plist, const std::string& image,
                             std::function<void()> done) {
-    engine::TextureCache::getInstance()->addImageAsync(
-        image, [plist, image, done = std::move(done)](engine::Texture2D* texture) {
-            if (texture)
-                engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, texture);
-            else
+    // The frame list is read and parsed on the loader thread beside its
+    // picture, so the main thread only adds the frames.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesAsync(
+        plist, image, [plist, image, done = std::move(done)](engine::Texture2D* texture) {
+            if (!texture)
                 engine::Log::error("res", "cannot load the sheet " + plist + ": its picture " +
                                               image + " cannot be read");
             done();

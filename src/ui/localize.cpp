@@ -60,6 +60,31 @@ std::string CLocalize::ToStr(const std::string& key, const std::string& defaultT
     return it == dictionary_.end() ? defaultText : it->second.asString();
 }
 
+const char* CLocalize::PluralCategory(const std::string& language, long n) {
+    const long a = n < 0 ? -n : n;
+    if (language == "ru") {
+        if (a % 10 == 1 && a % 100 != 11) return "one";
+        if (a % 10 >= 2 && a % 10 <= 4 && (a % 100 < 12 || a % 100 > 14)) return "few";
+        return "many";
+    }
+    if (language == "fr") return a <= 1 ? "one" : "other";
+    return a == 1 ? "one" : "other";
+}
+
+std::string CLocalize::ToCount(const std::string& key, long n,
+                               const std::string& defaultText) const {
+    std::string text = ToStr(key + "_" + PluralCategory(language_, n), "");
+    if (text.empty()) text = ToStr(key + "_other", defaultText);
+    return Fill(text, "n", std::to_string(n));
+}
+
+std::string CLocalize::Fill(std::string text, const std::string& name, const std::string& value) {
+    const std::string mark = "{" + name + "}";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+        text.replace(at, mark.size(), value), at += value.size();
+    return text;
+}
+
 float CLocalize::ToFloat(const std::string& key, float defaultValue) const {
     auto it = dictionary_.find(key);
     return it == dictionary_.end() ? defaultValue : it->second.asFloat();

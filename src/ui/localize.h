@@ -23,6 +23,16 @@ public:
     // The dictionary value as text, or defaultText when the key is absent.
     std::string ToStr(const std::string& key, const std::string& defaultText) const;
     float ToFloat(const std::string& key, float defaultValue) const;
+    // A count in words: the dictionary's key + "_" + the plural category of n
+    // in the loaded language (key_other when the dictionary lacks that form,
+    // defaultText when it lacks both), with "{n}" replaced by n.
+    std::string ToCount(const std::string& key, long n, const std::string& defaultText) const;
+    // The plural category of n in language, by the common plural rules: "one"
+    // or "other" (English, German, Spanish; French counts 0 as one), and
+    // "one", "few" or "many" for Russian. Other languages follow English.
+    static const char* PluralCategory(const std::string& language, long n);
+    // text with every "{name}" replaced by value.
+    static std::string Fill(std::string text, const std::string& name, const std::string& value);
 
     // The language whose dictionary was loaded ("en" after a fallback).
     std::string GetLanguage() const { return language_; }

@@ -20,6 +20,7 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
 #include "res/image_packages.h"
 #include "ui/icon_with_label.h"
 #include "ui/page_label.h"
@@ -49,13 +50,20 @@ constexpr unsigned long long kMaxIconPixels = 40ull * 256 * 256;  // all icons t
 
 const char kSheet[] = "start_game.plist.cpt";
 const char kSheetImage[] = "start_game.png.cpt";
+const char kBackground[] = "start_background.jpg";  // the base scene adds ".cpt"
 
 bool g_downloadPending = true;
 
 }  // namespace
 
+void CStartScene::Preload() {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->addImageAsync(std::string(kBackground) + ".cpt", nullptr);
+    cache->addImageAsync(kSheetImage, nullptr);
+}
+
 CStartScene::CStartScene(CSceneCallBack* callback)
-    : CBaseScene(callback, "start_background.jpg", false, true, false) {
+    : CBaseScene(callback, kBackground, false, true, false) {
     imagePackages_ = new CImagePackages(kAtlasSide, kAtlasSide, true);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kSheetImage);
     RequireSheet(kSheet);

@@ -37,6 +37,11 @@ class Ref;
 class CStartScene : public CBaseScene, public TimeCallback {
 public:
     explicit CStartScene(CSceneCallBack* callback);
+    // Starts decoding the screen's two pictures (the background and the
+    // sheet's) side by side on the texture cache's loader threads; the
+    // constructor's synchronous loads then take them, so the launch need not
+    // decode one after the other. Called just before the scene is built.
+    static void Preload();
 
     // Loads the showcase package of dir (empty: the built-in one) and builds
     // the strip, the dots and the featured tile from it; when version is given

@@ -15,7 +15,8 @@ file(READ ${self}/host.log log)
 if(NOT log MATCHES "@download@ [^\n]*/more/start.php\\?app=org.hophome.game&[^\n]*&version=0,[^\n]*More/more.zip")
   message(FATAL_ERROR "no showcase request in the host log:\n${log}")
 endif()
-foreach(bad "--no-such-option" "--storage" "--language;../x")
+foreach(bad "--no-such-option" "--storage" "--language;../x" "--clock;soon" "--clock;-5"
+    "--clock;99999999999")
   execute_process(COMMAND ${HOPHOME} ${bad} RESULT_VARIABLE rc OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
   if(rc EQUAL 0 OR NOT err MATCHES "usage")

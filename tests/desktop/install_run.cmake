@@ -9,7 +9,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}): ${err}")
 endif()
-foreach(file games/hophome lib/hophome/libhophome.so
+foreach(file games/hophome ${LIBDIR}/libhophome.so
              share/hophome/Resources/en.xml.cpt share/hophome/Resources/font.ttf.cpt
              share/hophome/demo/demo.plist
              share/applications/org.hophome.game.desktop
@@ -23,16 +23,27 @@ foreach(file games/hophome lib/hophome/libhophome.so
   endif()
 endforeach()
 
+# EMULATOR: the command that runs the target's programs (a cross build's
+# qemu-user), empty when they run here.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+
 # The installed program loads the installed library, not the build tree's.
-execute_process(COMMAND ldd ${prefix}/games/hophome OUTPUT_VARIABLE libs)
-if(NOT libs MATCHES "libhophome.so => ${prefix}/games/../lib/hophome/libhophome.so")
-  message(FATAL_ERROR "the installed program does not load ${prefix}/lib/hophome/libhophome.so:\n${libs}")
+if(emulator)
+  # ldd is the build machine's; the target's own loader lists the libraries
+  # when its environment asks (qemu-user's -E sets the guest's).
+  execute_process(COMMAND ${emulator} -E LD_TRACE_LOADED_OBJECTS=1 ${prefix}/games/hophome
+    OUTPUT_VARIABLE libs)
+else()
+  execute_process(COMMAND ldd ${prefix}/games/hophome OUTPUT_VARIABLE libs)
+endif()
+if(NOT libs MATCHES "libhophome.so => ${prefix}/games/../${LIBDIR}/libhophome.so")
+  message(FATAL_ERROR "the installed program does not load ${prefix}/${LIBDIR}/libhophome.so:\n${libs}")
 endif()
 
 # From elsewhere, to the menu, with a screenshot of it.
 file(MAKE_DIRECTORY ${WORK}/elsewhere)
 file(WRITE ${WORK}/menu.script "wait 4\nshot ${WORK}/menu.png\n")
-execute_process(COMMAND ${prefix}/games/hophome --headless --storage ${WORK}/store
+execute_process(COMMAND ${emulator} ${prefix}/games/hophome --headless --storage ${WORK}/store
                         --script ${WORK}/menu.script
   WORKING_DIRECTORY ${WORK}/elsewhere RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
   TIMEOUT 120)

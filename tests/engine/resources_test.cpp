@@ -1,14 +1,20 @@
 // Images, property lists, sprite sheets and the sheet packer.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+// jpeglib.h names FILE and size_t without including their headers.
+#include <jpeglib.h>
 
 #include "engine/core/autorelease_pool.h"
 #include "engine/core/director.h"
@@ -137,10 +143,13 @@ TEST(ImageTest, DecodesAndSavesPngInEveryChannelLayout) {
 
 // A PNG of the given layout, written with libpng: rows of `row` bytes as
 // libpng takes them for that colour type and depth.
+// filters: libpng's PNG_FILTER_* choice (0: its own); idatBytes: the most
+// compressed bytes one IDAT holds (0: libpng's 8 KiB).
 std::string writePng(int w, int h, int colorType, int depth, bool interlaced,
                      const std::vector<std::vector<unsigned char>>& rows,
                      const std::vector<png_color>& palette = {},
-                     const std::vector<unsigned char>& trns = {}) {
+                     const std::vector<unsigned char>& trns = {}, int filters = 0,
+                     size_t idatBytes = 0) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -158,7 +167,20 @@ std::string writePng(int w, int h, int colorType, int depth, bool interlaced,
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!trns.empty()) png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()), nullptr);
+    if (!trns.empty()) {
+        // A grey or RGB picture's tRNS names one colour, 16-bit samples.
+        png_color_16 colour{};
+        colour.red = trns[0];
+        if (trns.size() >= 3) {
+            colour.green = trns[1];
+            colour.blue = trns[2];
+        }
+        colour.gray = trns[0];
+        png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()),
+                     colorType == PNG_COLOR_TYPE_PALETTE ? nullptr : &colour);
+    }
+    if (filters) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    if (idatBytes) png_set_compression_buffer_size(png, idatBytes);
     png_write_info(png, info);
     std::vector<png_bytep> pointers;
     for (const auto& r : rows) pointers.push_back(const_cast<png_bytep>(r.data()));
@@ -223,6 +245,139 @@ TEST(ImageTest, DecodesEveryPngLayoutStraightIntoRgbOrRgba) {
         EXPECT_EQ(std::vector<unsigned char>(copy.getData(), copy.getData() + copy.getDataLen()),
                   c.pixels)
             << c.what;
+    }
+}
+
+// 8-bit RGB and RGBA pictures inflate in one call and are unfiltered in place:
+// every filter, alone and mixed, over many IDATs, gives back the rows written.
+TEST(ImageTest, EveryRowFilterGivesBackTheRowsWritten) {
+    const struct {
+        const char* what;
+        int filters;
+    } filters[] = {{"none", PNG_FILTER_NONE},   {"sub", PNG_FILTER_SUB},
+                   {"up", PNG_FILTER_UP},       {"average", PNG_FILTER_AVG},
+                   {"paeth", PNG_FILTER_PAETH}, {"libpng's choice per row", PNG_ALL_FILTERS}};
+    const int w = 37, h = 23;
+    for (const int channels : {3, 4}) {
+        // Smooth runs, steps and noise, so that each filter sees every case.
+        std::vector<std::vector<unsigned char>> rows(h, std::vector<unsigned char>(w * channels));
+        unsigned seed = 12345;
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < w * channels; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                rows[y][i] = static_cast<unsigned char>(y % 3 == 0   ? (seed >> 16)
+                                                        : y % 3 == 1 ? (i * 7 + y)
+                                                                     : (i < w ? 0 : 255));
+            }
+        std::vector<unsigned char> expected;
+        for (const auto& r : rows) expected.insert(expected.end(), r.begin(), r.end());
+        for (const auto& f : filters) {
+            const std::string png =
+                writePng(w, h, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, false,
+                         rows, {}, {}, f.filters, 64);
+            ASSERT_FALSE(png.empty()) << f.what;
+            Image img;
+            ASSERT_TRUE(img.initWithImageData(reinterpret_cast<const unsigned char*>(png.data()),
+                                              png.size()))
+                << f.what << ", " << channels << " channels";
+            EXPECT_EQ(img.getBitsPerPixel(), channels * 8) << f.what;
+            EXPECT_EQ(std::vector<unsigned char>(img.getData(), img.getData() + img.getDataLen()),
+                      expected)
+                << f.what << ", " << channels << " channels";
+        }
+    }
+}
+
+// What the one-call decoder leaves to libpng still decodes as libpng has it:
+// an RGB picture with a tRNS colour gains alpha, and an ancillary chunk with a
+// broken CRC is passed over, not the picture refused.
+TEST(ImageTest, PicturesTheOneCallDecoderLeavesDecodeAsLibpngHasThem) {
+    const std::vector<std::vector<unsigned char>> rgb = {{1, 2, 3, 9, 9, 9}};
+    const std::string keyed = writePng(2, 1, PNG_COLOR_TYPE_RGB, 8, false, rgb, {}, {9, 9, 9});
+    Image img;
+    ASSERT_TRUE(
+        img.initWithImageData(reinterpret_cast<const unsigned char*>(keyed.data()), keyed.size()));
+    EXPECT_EQ(std::vector<unsigned char>(img.getData(), img.getData() + img.getDataLen()),
+              (std::vector<unsigned char>{1, 2, 3, 255, 9, 9, 9, 0}));
+
+    // A tEXt chunk (keyword "a", text "b") with a wrong CRC, after IHDR.
+    std::string plain = writePng(2, 1, PNG_COLOR_TYPE_RGB, 8, false, rgb);
+    const std::string text("\0\0\0\3tEXta\0b\xde\xad\xbe\xef", 15);
+    plain.insert(8 + 25, text);
+    ASSERT_TRUE(
+        img.initWithImageData(reinterpret_cast<const unsigned char*>(plain.data()), plain.size()));
+    EXPECT_EQ(std::vector<unsigned char>(img.getData(), img.getData() + img.getDataLen()), rgb[0]);
+}
+
+// A JPEG of w x h pixels of `components` channels (1 grey, 3 RGB), written
+// with libjpeg at quality 90.
+std::string writeJpeg(int w, int h, int components, const std::vector<unsigned char>& pixels) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<unsigned char*>(&pixels[info.next_scanline * w * components]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+// JPEGs decode with libjpeg straight into the image, to exactly the RGB that
+// SDL_image's reading gives (the picture every screenshot of the start screen
+// shows); grey widens to RGB; a damaged one is refused, the process goes on.
+TEST(ImageTest, JpegsDecodeToSdlImagesPixelsAndDamagedOnesAreRefused) {
+    const int w = 45, h = 31;
+    std::vector<unsigned char> rgb(w * h * 3), grey(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgb[(y * w + x) * 3];
+            p[0] = static_cast<unsigned char>(x * 5);
+            p[1] = static_cast<unsigned char>(y * 8);
+            p[2] = static_cast<unsigned char>((x * y) & 0xff);
+            grey[y * w + x] = static_cast<unsigned char>((x + y) * 3);
+        }
+    IMG_Init(IMG_INIT_JPG);
+    for (const auto& jpeg : {writeJpeg(w, h, 3, rgb), writeJpeg(w, h, 1, grey)}) {
+        ASSERT_FALSE(jpeg.empty());
+        Image img;
+        ASSERT_TRUE(img.initWithImageData(reinterpret_cast<const unsigned char*>(jpeg.data()),
+                                          jpeg.size()));
+        ASSERT_EQ(img.getBitsPerPixel(), 24);
+        ASSERT_EQ(img.getWidth(), w);
+        ASSERT_EQ(img.getHeight(), h);
+        SDL_Surface* reference =
+            IMG_LoadJPG_RW(SDL_RWFromConstMem(jpeg.data(), static_cast<int>(jpeg.size())));
+        ASSERT_NE(reference, nullptr);
+        SDL_Surface* rgb24 = SDL_ConvertSurfaceFormat(reference, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(reference);
+        ASSERT_NE(rgb24, nullptr);
+        for (int y = 0; y < h; ++y)
+            EXPECT_EQ(
+                std::memcmp(img.getData() + y * w * 3,
+                            static_cast<unsigned char*>(rgb24->pixels) + y * rgb24->pitch, w * 3),
+                0)
+                << "row " << y;
+        SDL_FreeSurface(rgb24);
+
+        Image cut;
+        EXPECT_FALSE(cut.initWithImageData(reinterpret_cast<const unsigned char*>(jpeg.data()),
+                                           jpeg.size() / 3));
+        EXPECT_TRUE(cut.isEmpty());
     }
 }
 
@@ -358,7 +513,7 @@ TEST(TextureCacheTest, ASceneChangeDropsTexturesOnlyTheLeftSceneUsed) {
 class SheetPackerTest : public enginetest::OffscreenTest {};
 
 TEST_F(SheetPackerTest, PacksTrimmedFramesDeterministicallyAndTheyDrawInPlace) {
-    const std::string respack = std::string(HOPHOME_BINARY_DIR) + "/tools/respack/respack";
+    const std::string respack = HOPHOME_RESPACK_COMMAND;
     if (!fs::exists(respack)) GTEST_SKIP() << "respack not built";
     TempDir dir;
     fs::create_directories(dir / "frames");

@@ -14,8 +14,11 @@
 #include "engine/core/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "log_capture.h"
 
 using namespace engine;
 
@@ -125,6 +128,111 @@ TEST_F(TextureCacheThreadTest, ACachedFileOrARequestFromACallbackIsAnsweredOnALa
     EXPECT_EQ(order, std::vector<std::string>({"a"}));
     Director::getInstance()->drawScene(1.0f / 60);
     EXPECT_EQ(order, std::vector<std::string>({"a", "b"}));
+}
+
+// What an answer needs besides its picture is prepared once per request, always
+// before the answer: on the loader thread for the request that starts the
+// load, on the main thread for one that finds the file loading or cached.
+TEST_F(TextureCacheThreadTest, EachRequestPreparesOnceBeforeItsAnswer) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(true);
+    const std::string loading = makeSheet(60, true), cached = makeSheet(61, false);
+    ASSERT_NE(cache->addImage(cached), nullptr);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    struct Request {
+        std::string file;
+        int prepared = 0;
+        bool preparedOnMain = false;
+        bool preparedBeforeAnswer = false;
+        bool answered = false;
+    };
+    std::vector<Request> requests = {{loading}, {loading}, {cached}};
+    for (Request& r : requests)
+        cache->addImageAsync(
+            r.file,
+            [&r](Texture2D* t) {
+                EXPECT_NE(t, nullptr) << r.file;
+                r.preparedBeforeAnswer = r.prepared == 1;
+                r.answered = true;
+            },
+            [&r, mainThread] {
+                ++r.prepared;
+                r.preparedOnMain = std::this_thread::get_id() == mainThread;
+            });
+    Director::getInstance()->drawScene(1.0f / 60);
+    const bool onMain[] = {false, true, true};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_TRUE(requests[i].answered) << i;
+        EXPECT_EQ(requests[i].prepared, 1) << i;
+        EXPECT_TRUE(requests[i].preparedBeforeAnswer) << i;
+        EXPECT_EQ(requests[i].preparedOnMain, onMain[i]) << i;
+    }
+}
+
+// A sheet in the background: picture and list read off the main thread, the
+// frames there when the answer comes; a missing list adds nothing and says so.
+TEST_F(TextureCacheThreadTest, ASheetLoadsInTheBackgroundWithItsFrames) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(true);
+    const std::string picture = makeSheet(70, true);
+    const std::string list = "sheet70.plist.cpt";
+    const std::string text =
+        "<plist><dict><key>frames</key><dict><key>bg.png</key><dict><key>frame</key>"
+        "<string>{{1,2},{30,20}}</string></dict></dict></dict></plist>";
+    const std::vector<unsigned char> framed =
+        Crypt::EncipherResource(text.data(), static_cast<int>(text.size()));
+    std::ofstream(dir_ + "/" + list, std::ios::binary)
+        .write(reinterpret_cast<const char*>(framed.data()),
+               static_cast<std::streamsize>(framed.size()));
+    files_.push_back(dir_ + "/" + list);
+
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    int answers = 0;
+    Texture2D* got = nullptr;
+    frames->addSpriteFramesAsync(list, picture, [&](Texture2D* t) {
+        ++answers;
+        got = t;
+        ASSERT_NE(frames->getSpriteFrameByName("bg.png"), nullptr);
+        EXPECT_EQ(frames->getSpriteFrameByName("bg.png")->getRect(), Rect(1, 2, 30, 20));
+    });
+    frames->addSpriteFramesAsync("none.plist.cpt", picture, [&](Texture2D* t) {
+        ++answers;
+        EXPECT_EQ(t, got);
+        EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("none.plist.cpt"));
+    });
+    EXPECT_EQ(frames->getSpriteFrameByName("bg.png"), nullptr);
+    Director::getInstance()->drawScene(1.0f / 60);
+    EXPECT_EQ(answers, 2);
+    EXPECT_EQ(got, cache->getTextureForKey(picture));
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded(list));
+    frames->removeSpriteFramesFromFile(list);
+}
+
+// A picture requested in the background and then synchronously is read once,
+// whether a worker has it already or it still waits in the queue (one worker,
+// busy with a bigger picture); the synchronous load and the background answer
+// give the same texture.
+TEST_F(TextureCacheThreadTest, ASyncLoadTakesTheBackgroundLoadOfTheSameFile) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(true);
+    cache->setLoaderThreadCount(1);
+    const std::string big = makeSheet(80, true, 1024, 1024), first = makeSheet(81, true),
+                      queued = makeSheet(82, false);
+    enginetest::LogCapture log(Log::Level::Info);
+    std::map<std::string, Texture2D*> answers;
+    for (const std::string& f : {first, big, queued})
+        cache->addImageAsync(f, [&answers, f](Texture2D* t) { answers[f] = t; });
+    Texture2D* a = cache->addImage(first);
+    Texture2D* b = cache->addImage(queued);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 64);
+    Director::getInstance()->drawScene(1.0f / 60);
+    EXPECT_EQ(answers[first], a);
+    EXPECT_EQ(answers[queued], b);
+    EXPECT_NE(answers[big], nullptr);
+    for (const std::string& f : {first, big, queued}) EXPECT_EQ(log.count({"read ", f}), 1u) << f;
+    cache->setLoaderThreadCount(0);
 }
 
 TEST_F(TextureCacheThreadTest, WithoutWaitingAnswersComeWhenReady) {

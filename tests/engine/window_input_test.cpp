@@ -16,7 +16,10 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event_listener.h"
 #include "engine/event/touch.h"
+#include "engine/nodes/sprite.h"
 #include "engine/platform/window_backend.h"
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
 
 using namespace engine;
 
@@ -188,6 +191,38 @@ TEST_F(WindowInputTest, LosingTheFocusCancelsTheTouchAndTheReleaseIsIgnored) {
              window(SDL_WINDOWEVENT_FOCUS_LOST), motion(150, 160),
              button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 150, 160)});
     EXPECT_EQ(log, (std::vector<std::string>{"began 0 200,960", "cancelled"}));
+}
+
+// A rebuilt device is a new SDL renderer: every texture's old copy went with
+// the old one, the pictures upload again, and the screen is as before.
+TEST_F(WindowInputTest, RebuildingTheDeviceDrawsTheSamePictureOnANewRenderer) {
+    std::vector<unsigned char> px(16 * 16 * 4);
+    for (size_t i = 0; i < px.size(); i += 4)
+        px[i] = 250, px[i + 1] = 20, px[i + 2] = 90, px[i + 3] = 255;
+    Image picture;
+    ASSERT_TRUE(picture.initWithRawData(px.data(), 16, 16, 32));
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithImage(picture));
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    texture->release();
+    sprite->setPosition(400, 640);
+    sprite->setScale(10);
+    Director::getInstance()->getRunningScene()->addChild(sprite);
+    auto middle = [this] {
+        Image shot;
+        EXPECT_TRUE(backend_->capture(shot));
+        const unsigned char* p = shot.getData() + (320 * shot.getWidth() + 200) * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(middle(), (std::vector<int>{250, 20, 90}));
+    int resets = 0;
+    backend_->setDeviceResetHook([&] { ++resets; });
+    ASSERT_TRUE(backend_->rebuildDevice());
+    EXPECT_NE(SDL_GetRenderer(backend_->getWindow()), nullptr);
+    EXPECT_EQ(Texture2D::getDevice(), SDL_GetRenderer(backend_->getWindow()));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(middle(), (std::vector<int>{250, 20, 90}));
+    backend_->setDeviceResetHook(nullptr);
 }
 
 TEST_F(WindowInputTest, ClosingTheWindowEndsTheLoop) {

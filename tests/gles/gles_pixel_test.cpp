@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../engine/offscreen_fixture.h"
+#include "../support/pixel_compare.h"
 #include "app/game_app.h"
 #include "app/native_bridge.h"
 #include "app/scene_mgr.h"
@@ -59,34 +60,6 @@ std::string ShotDir() {
     return dir;
 }
 
-struct Difference {
-    long differing = 0;  // pixels with a channel more than 8 levels off
-    int largest = 0;     // the largest difference of any channel
-    double share() const { return static_cast<double>(differing) / (kWidth * kHeight); }
-};
-
-// Compares two RGBA pictures of one size and writes a picture of where they
-// differ (red where a channel is more than 8 levels off, grey elsewhere).
-Difference Compare(const engine::Image& a, const engine::Image& b, const std::string& diffPath) {
-    Difference d;
-    std::vector<unsigned char> out(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (size_t i = 0; i < out.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(a.getData()[i + c] - b.getData()[i + c]));
-        d.largest = std::max(d.largest, worst);
-        const unsigned char grey = static_cast<unsigned char>(a.getData()[i + 1] / 3);
-        if (worst > 8) ++d.differing;
-        out[i] = worst > 8 ? 255 : grey;
-        out[i + 1] = worst > 8 ? 0 : grey;
-        out[i + 2] = worst > 8 ? 0 : grey;
-        out[i + 3] = 255;
-    }
-    engine::Image diff;
-    if (diff.initWithRawData(out.data(), kWidth, kHeight, 32)) diff.saveToFile(diffPath);
-    return d;
-}
-
 class GlesPixels : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,7 +87,7 @@ protected:
         const std::string dir = ShotDir();
         software.saveToFile(dir + name + "-sdl.png");
         gl.saveToFile(dir + name + "-gles2.png");
-        const Difference d = Compare(software, gl, dir + name + "-diff.png");
+        const pixels::Difference d = pixels::Compare(software, gl, 8, dir + name + "-diff.png");
         std::printf(
             "%-12s %6.3f %% of pixels differ by more than 8 (%ld), largest %d; %zu quads in %zu "
             "draws\n",

@@ -9,10 +9,14 @@
 
 #include "../app/host_recorder.h"
 #include "../engine/log_capture.h"
+#include "app/enviroment.h"
 #include "data/storage_data.h"
 #include "engine/event/event_keyboard.h"
 #include "engine/nodes/label.h"
 #include "res/async_load_mgr.h"
+#include "res/rect.h"
+#include "ui/localize.h"
+#include "ui/save_notice.h"
 #include "scene_world.h"
 #include "ui/main_scene.h"
 
@@ -97,6 +101,36 @@ TEST_F(BrokenFiles, AFailedSaveIsShownOnceOverEveryScene) {
     EXPECT_EQ(log.count({"error: data: cannot save " + blocked}), 2u) << log.joined();
     store->SetFileName(before.c_str());
     ::rmdir(blocked.c_str());
+}
+
+// In every language the notice's panel holds its whole text: German needs
+// four lines where English needs three.
+TEST_F(BrokenFiles, TheSaveNoticePanelHoldsItsTextInEveryLanguage) {
+    const CEnviroment environment = *CEnviroment::Instance();
+    engine::Director* director = engine::Director::getInstance();
+    for (const char* language : {"en", "de", "fr", "es", "ru"}) {
+        SCOPED_TRACE(language);
+        CEnviroment::Instance()->Init("", "", "u", "notice.test", language);
+        CLocalize::Instance()->Reload();
+        ASSERT_EQ(CLocalize::Instance()->GetLanguage(), language);
+        ShowSaveFailedNotice("save.dat");
+        engine::Node* notice = director->getNotificationNode();
+        ASSERT_NE(notice, nullptr);
+        CRect* panel = nullptr;
+        engine::Label* text = nullptr;
+        for (engine::Node* child : notice->getChildren()) {
+            if (auto* rect = dynamic_cast<CRect*>(child)) panel = rect;
+            if (auto* label = dynamic_cast<engine::Label*>(child)) text = label;
+        }
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getString(), CLocalize::Instance()->ToStr("save_failed", "?"));
+        EXPECT_GE(panel->GetH(), text->getContentSize().height + 24);
+        EXPECT_GE(panel->GetW(), text->getContentSize().width + 24);
+    }
+    director->setNotificationNode(nullptr);
+    *CEnviroment::Instance() = environment;
+    CLocalize::Instance()->Reload();
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ protected:
                         "<key>font_name</key><string>ja.ttf</string>"
                         "<key>startfont_name</key><string>jas.ttf</string>"
                         "<key>font_y</key><real>0.2</real>"
-                        "<key>start_font_scale</key><real>0.8</real>");
+                        "<key>start_font_scale</key><real>0.8</real>"
+                        "<key>stone_other</key><string>{n} ishi</string>");
         WriteDictionary(dir, "xx", "");  // a dictionary without entries
     }
     static void TearDownTestSuite() {
@@ -139,6 +140,41 @@ TEST_F(Localize, LabelWithoutItsFontFileIsNull) {
     EXPECT_EQ(CLocalizeLabel::createWithTTF(engine::TTFConfig("no-such-font.ttf.cpt", 20), "x",
                                             engine::TextHAlignment::LEFT),
               nullptr);
+}
+
+// The counts players read, from the shipped dictionaries: every language says
+// "1 move" and "2 moves" its own way, Russian in three forms.
+TEST_F(Localize, ShippedDictionariesSayCountsInTheirPluralForms) {
+    engine::FileUtils::getInstance()->setSearchPaths({std::string(HOPHOME_BINARY_DIR) + "/Resources"});
+    const struct {
+        const char* language;
+        long n;
+        const char* moves;
+    } cases[] = {
+        {"en", 1, "1 move"},   {"en", 0, "0 moves"},  {"en", 2, "2 moves"},  {"de", 1, "1 Zug"},
+        {"de", 4, "4 Züge"},   {"fr", 0, "0 coup"},   {"fr", 1, "1 coup"},   {"fr", 2, "2 coups"},
+        {"es", 1, "1 paso"},   {"es", 3, "3 pasos"},  {"ru", 1, "1 ход"},    {"ru", 21, "21 ход"},
+        {"ru", 2, "2 хода"},   {"ru", 4, "4 хода"},   {"ru", 22, "22 хода"}, {"ru", 5, "5 ходов"},
+        {"ru", 11, "11 ходов"}, {"ru", 12, "12 ходов"}, {"ru", 14, "14 ходов"}, {"ru", 111, "111 ходов"},
+    };
+    for (const auto& c : cases) {
+        CLocalize* loc = Load(c.language);
+        ASSERT_EQ(loc->GetLanguage(), c.language);
+        EXPECT_EQ(loc->ToCount("moves", c.n, "?"), c.moves) << c.language << " " << c.n;
+    }
+}
+
+// A form the dictionary lacks falls back to its "other" form, then to the
+// caller's text; every "{n}" is the number.
+TEST_F(Localize, CountWithoutItsFormFallsBack) {
+    CLocalize* loc = Load("ja");
+    EXPECT_EQ(loc->ToCount("stone", 1, "-"), "1 ishi");
+    EXPECT_EQ(loc->ToCount("stone", 2, "-"), "2 ishi");
+    EXPECT_EQ(loc->ToCount("play", 1, "{n} x {n}"), "1 x 1");
+    EXPECT_EQ(loc->ToCount("play", 3, "-"), "-");
+    EXPECT_STREQ(CLocalize::PluralCategory("xx", 1), "one");
+    EXPECT_STREQ(CLocalize::PluralCategory("xx", 7), "other");
+    EXPECT_STREQ(CLocalize::PluralCategory("ru", -3), "few");
 }
 
 }  // namespace

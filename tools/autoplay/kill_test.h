@@ -7,7 +7,7 @@ struct KillTestOptions {
     int kills = 50;
     unsigned seed = 1;
     std::string work;       // a directory of its own (emptied first)
-    std::string self;       // this program, run as "wins" children
+    std::string self;       // the program run as "wins" children: this one, or --children
     std::string levelsDir;  // passed on to the children
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 const char kUsage[] =
     "usage: hophome-autoplay wins --storage DIR [--levels DIR]\n"
-    "       hophome-autoplay kill [--kills N] [--seed N] [--work DIR] [--levels DIR]\n"
+    "       hophome-autoplay kill [--kills N] [--seed N] [--work DIR] [--levels DIR] [--children PROGRAM]\n"
     "       hophome-autoplay soak [--seed N] [--minutes M] [--storage DIR] [--levels DIR] "
     "[--trace]\n";
 
@@ -45,7 +45,7 @@ std::string SelfPath(const char* argv0) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage("no command");
     const std::string command = argv[1];
-    std::string storage, work = "autoplay-kill", levels = HOPHOME_LEVELS_DIR;
+    std::string storage, work = "autoplay-kill", levels = HOPHOME_LEVELS_DIR, children;
     double kills = 50, seed = 1, minutes = 1;
     bool trace = false;
     for (int i = 2; i < argc; ++i) {
@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
             work = v;
         } else if (a == "--levels") {
             levels = v;
+        } else if (a == "--children") {
+            children = v;
         } else if (a == "--kills") {
             if (!Number(v, 1, 1e6, &kills)) return Usage("bad kill count");
         } else if (a == "--seed") {
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
         o.kills = static_cast<int>(kills);
         o.seed = static_cast<unsigned>(seed);
         o.work = work;
-        o.self = SelfPath(argv[0]);
+        o.self = children.empty() ? SelfPath(argv[0]) : children;
         o.levelsDir = levels;
         return RunKillTest(o);
     }

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "png_encoding.h"
 #include "respack.h"
+#include "thumbnail.h"
 #if __has_include("sheet.h")
 #include "sheet.h"
 #define RESPACK_HAVE_SHEET 1
@@ -97,6 +98,8 @@ const Command kCommands[] = {
     {"pkg", "pkg OUT FILE...      package files; FILE is PATH or NAME=PATH", pkgCommand},
     {"png", "png IN.png OUT.png   write IN again in the encoding that decodes fastest",
      respack::RunPngCommand},
+    {"thumb", "thumb IN.png OUT.png WIDTH   a small indexed copy of IN for the README",
+     respack::RunThumbCommand},
 #ifdef RESPACK_HAVE_SHEET
     {"sheet", "sheet FRAME_DIR OUT_IMAGE.png OUT_LIST.plist [TEXTURE_NAME]", runSheetCommand},
 #endif

@@ -28,14 +28,23 @@ const Encoding kFiltered[] = {
 // the smallest, the art being flat colour on transparency).
 constexpr double kFilteredAtMost = 0.75;
 
+bool encode(const engine::Image& image, int filters, std::vector<unsigned char>& out) {
+    const size_t row = static_cast<size_t>(image.getBytesPerRow());
+    return EncodePngRows(image.getWidth(), image.getHeight(),
+                         image.hasAlpha() ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, filters, {},
+                         [&](int y) { return image.getData() + y * row; }, out);
+}
+
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 void flushNothing(png_structp) {}
 
-bool encode(const engine::Image& image, int filters, std::vector<unsigned char>& out) {
-    out.clear();
+// Nothing with a destructor lives in this frame: libpng's errors longjmp out.
+bool writeRows(int width, int height, int colourType, int filters, const png_color* colours,
+               int colourCount, const std::function<const unsigned char*(int)>& row,
+               std::vector<unsigned char>& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -44,22 +53,32 @@ bool encode(const engine::Image& image, int filters, std::vector<unsigned char>&
         return false;
     }
     png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.getWidth()),
-                 static_cast<png_uint_32>(image.getHeight()), 8,
-                 image.hasAlpha() ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (colourCount > 0) png_set_PLTE(png, info, colours, colourCount);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
     png_set_compression_level(png, Z_BEST_COMPRESSION);
     png_write_info(png, info);
-    const size_t row = static_cast<size_t>(image.getBytesPerRow());
-    for (int y = 0; y < image.getHeight(); ++y)
-        png_write_row(png, const_cast<png_bytep>(image.getData() + y * row));
+    for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(row(y)));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
 }  // namespace
+
+bool EncodePngRows(int width, int height, int colourType, int filters,
+                   const std::vector<unsigned char>& palette,
+                   const std::function<const unsigned char*(int)>& row,
+                   std::vector<unsigned char>& out) {
+    out.clear();
+    std::vector<png_color> colours(palette.size() / 3);
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    return writeRows(width, height, colourType, filters, colours.data(),
+                     static_cast<int>(colours.size()), row, out);
+}
 
 bool EncodePngForDecoding(const engine::Image& image, std::vector<unsigned char>& out,
                           std::string* chosen) {

@@ -1,6 +1,7 @@
 // How the pipeline writes the PNG pictures the game decodes at run time.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ namespace respack {
 // chosen, when given, names the encoding taken. False when encoding fails.
 bool EncodePngForDecoding(const engine::Image& image, std::vector<unsigned char>& out,
                           std::string* chosen = nullptr);
+
+// Encodes width x height pixels as a PNG into out, 8 bits a channel, at
+// zlib's strongest level with libpng's filters (PNG_FILTER_... bits). The
+// colour type is libpng's (PNG_COLOR_TYPE_...); a palette picture passes its
+// colours as RGB triples. row(y) gives row y's bytes. False when libpng fails.
+bool EncodePngRows(int width, int height, int colourType, int filters,
+                   const std::vector<unsigned char>& palette,
+                   const std::function<const unsigned char*(int)>& row,
+                   std::vector<unsigned char>& out);
 
 // "png IN.png OUT.png": writes IN's pixels again with EncodePngForDecoding.
 int RunPngCommand(int argc, char** argv);

@@ -66,11 +66,25 @@ cmp -s good.pkg keep.pkg || fail "a refused pkg changed the existing output"
 expect 1 "encipher into a missing directory" "$respack" encipher plain.txt no/such/dir.cpt
 ls ./*.tmp* >/dev/null 2>&1 && fail "temporary files left behind"
 
+# thumb: a picture of the README's, smaller, in a palette, the same bytes each time.
+picture=$(dirname "$(realpath "$0")")/../../docs/screens/03-menu.png
+expect 0 "thumb" "$respack" thumb "$picture" small.png 50
+expect 0 "thumb again" "$respack" thumb "$picture" again.png 50
+cmp -s small.png again.png || fail "thumb gave different bytes for the same picture"
+[ "$(od -An -tu1 -j16 -N4 small.png | tr -d ' ')" = 00050 ] || fail "small.png is not 50 pixels wide"
+[ "$(od -An -tu1 -j25 -N1 small.png | tr -d ' ')" = 3 ] || fail "small.png is not a palette picture"
+for width in 0 201 x; do
+  expect 1 "thumb $width pixels wide" "$respack" thumb "$picture" bad.png "$width"
+  [ -e bad.png ] && fail "thumb left bad.png behind at width $width"
+done
+expect 1 "thumb of a file that is no picture" "$respack" thumb plain.txt bad.png 10
+
 # Bad arguments: usage and exit 2.
 expect 2 "no command" "$respack"
 expect 2 "unknown command" "$respack" frobnicate a b
 expect 2 "encipher with one argument" "$respack" encipher plain.txt
 expect 2 "pkg without files" "$respack" pkg out.pkg
+expect 2 "thumb without a width" "$respack" thumb plain.txt out.png
 grep -q usage err.txt || fail "no usage message"
 
 [ "$failures" -eq 0 ] && echo "respack: all checks passed"

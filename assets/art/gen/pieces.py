@@ -196,10 +196,12 @@ def finger(pressed, menu=False):
         body.append(circle(50, 12, 11, "none", stroke="#ffffff", sw=4, opacity="0.9"))
         body.append(circle(50, 12, 18, "none", stroke="#ffffff", sw=3, opacity="0.6"))
     if menu:
-        # The menu places the frame between "Easy" and "Normal": the fingertip
-        # 100 units above the centre reaches into "Easy", and the hand ends
-        # above "Normal".
-        return svg(100, 240, group("".join(body), "translate(7.5,13.2) scale(0.85)"))
+        # The menu places the frame's centre at (400, 525), by the lower edge
+        # of "Easy": the fingertip, 100 units above it and 82 to the left,
+        # touches the button between its icon (which ends at x 276) and its
+        # word (which starts at x 356 or further right in every language); the
+        # hand stays on the button, clear of "Normal".
+        return svg(230, 240, group("".join(body), "translate(-9.5,13.2) scale(0.85)"))
     # The fingertip sits at the frame's centre, where the sprite is placed: the
     # hand hangs below the rabbit it points at, hiding nothing.
     return svg(100, 240, group("".join(body), "translate(0,112)"))

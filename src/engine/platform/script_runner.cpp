@@ -142,7 +142,8 @@ std::string parseLine(const std::string& text, int lineNumber, ScriptRunner::Com
 const char* ScriptRunner::syntax() {
     return "  tap X Y                        a touch at a design point (800 x 1280 units)\n"
            "  swipe X1 Y1 X2 Y2 [SECONDS]    a drag, 0.2 s unless SECONDS says\n"
-           "  key back                       the back key\n"
+           "  key NAME                       a key: back, left, right, up, down, tab,\n"
+           "                                 a letter or a digit\n"
            "  wait SECONDS                   runs the game for that long\n"
            "  shot FILE.png                  saves a screenshot\n"
            "  # ...                          a comment, alone or at the end of a line\n";

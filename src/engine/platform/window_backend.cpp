@@ -98,9 +98,7 @@ bool WindowBackend::open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* device = SDL_CreateRenderer(window_, -1, rflags);
-    if (!device) device = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* device = createDevice();
     if (!device) {
         openError_ = std::string("no renderer: ") + SDL_GetError();
         SDL_DestroyWindow(window_);
@@ -112,6 +110,47 @@ bool WindowBackend::open() {
     SDL_GetRendererOutputSize(device, &ow, &oh);
     installDevice(device, true, Size(static_cast<float>(ow), static_cast<float>(oh)), false);
     quit_ = false;
+    return true;
+}
+
+SDL_Renderer* WindowBackend::createDevice() {
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* device = SDL_CreateRenderer(window_, -1, rflags);
+    if (!device) device = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return device;
+}
+
+bool WindowBackend::rebuildDevice() {
+    if (!open_) return false;
+    if (gles_) {
+        gles_->contextLost();
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(glContext_);
+        glContext_ = SDL_GL_CreateContext(window_);
+        if (!glContext_ || SDL_GL_MakeCurrent(window_, glContext_) != 0 ||
+            !gles_->contextCreated()) {
+            Log::error("window", std::string("no new OpenGL ES 2 context: ") + SDL_GetError() +
+                                     "; the window closes");
+            quit_ = true;
+            return false;
+        }
+        SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+    } else {
+        // Every SDL texture goes with its renderer; the engine's textures
+        // keep their pixels and upload again to the new device.
+        releaseDevice();
+        SDL_Renderer* device = createDevice();
+        if (!device) {
+            Log::error("window",
+                       std::string("no new renderer: ") + SDL_GetError() + "; the window closes");
+            quit_ = true;
+            return false;
+        }
+        installDevice(device, true, frameSize_, false);
+    }
+    updateFrameSize();
+    handleDeviceReset();
+    Log::info("window", "render device rebuilt (" + getDeviceName() + "), textures upload again");
     return true;
 }
 
@@ -145,7 +184,7 @@ bool WindowBackend::openGles2(int w, int h, Uint32 flags) {
 }
 
 void WindowBackend::close() {
-    if (!open_) return;
+    if (!window_) return;  // also after a failed rebuildDevice(), which left it uninstalled
     if (gles_) {
         uninstall();
         gles_->contextLost();

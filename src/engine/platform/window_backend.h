@@ -63,12 +63,23 @@ public:
     }
     bool isInBackground() const { return inBackground_; }
 
+    // Throws the render device away and makes a new one on the same window
+    // (a new SDL renderer, or a new GLES2 context), so every texture's device
+    // copy is gone, then runs the device reset as the platform's notice does.
+    // What a phone does when it loses its graphics context, on a desktop,
+    // where nothing else loses the device. False (the window keeps no device
+    // and the reason is logged) when the new device cannot be made.
+    bool rebuildDevice();
+
     SDL_Window* getWindow() const { return window_; }
     // The SDL renderer's name ("opengl", "software", ...), or "gles2".
     std::string getDeviceName() const;
 
 private:
     bool openGles2(int width, int height, Uint32 flags);
+    // A new SDL renderer on the window (accelerated, else software); null
+    // with SDL's error when none can be made.
+    SDL_Renderer* createDevice();
     void handle(const SDL_Event& event);
     void updateFrameSize();
 

@@ -2,12 +2,23 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <libdeflate.h>
 #include <png.h>
+#include <sys/mman.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
+
+// jpeglib.h names FILE and size_t without including their headers.
+#include <jpeglib.h>
 
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
@@ -114,14 +125,41 @@ void Image::clear() {
     pixels_.reset();
 }
 
-bool Image::allocate(int width, int height, int bitsPerPixel) {
+void Image::FreeStore::operator()(unsigned char* p) const {
+    std::free(p);
+}
+
+namespace {
+
+// A sheet's store is megabytes of memory the process never touched before.
+// Faulting it in 4 KiB pages costs more than decoding into it; in 2 MiB pages
+// (transparent huge pages, where the kernel offers them) the same bytes take
+// a few hundred faults instead of thousands. Only whole huge pages inside the
+// store are marked, so the resident size stays the bytes used.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+unsigned char* allocateStore(size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    if (bytes >= kHugePage) {
+        void* p = nullptr;
+        if (posix_memalign(&p, kHugePage, bytes) != 0) return nullptr;
+        madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);  // advice only; may be refused
+        return static_cast<unsigned char*>(p);
+    }
+#endif
+    // Left as they come: every byte is written by the decoder or the copy
+    // that follows.
+    return static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
+}
+
+}  // namespace
+
+bool Image::allocate(int width, int height, int bitsPerPixel, size_t slack) {
     width_ = width;
     height_ = height;
     bitsPerPixel_ = bitsPerPixel;
     size_ = static_cast<size_t>(getBytesPerRow()) * height;
-    // new[] of a plain byte type leaves the bytes as they are: every one of
-    // them is written by the decoder or the copy that follows.
-    pixels_.reset(new (std::nothrow) unsigned char[size_]);
+    pixels_.reset(allocateStore(size_ + slack));
     if (!pixels_) clear();
     return pixels_ != nullptr;
 }
@@ -165,7 +203,188 @@ void pngWarned(png_structp, png_const_charp) {}
 
 }  // namespace
 
+namespace {
+
+// The Paeth predictor a pixel at a time (its bytes are independent), the
+// left and upper-left neighbours of the first pixel being zeros.
+template <size_t Bpp>
+void paethRow(const unsigned char* raw, unsigned char* out, const unsigned char* prev, size_t rb) {
+    int left[Bpp] = {}, corner[Bpp] = {};
+    for (size_t x = 0; x < rb; x += Bpp)
+        for (size_t k = 0; k < Bpp; ++k) {
+            const int a = left[k], b = prev[x + k], c = corner[k];
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            left[k] = (raw[x + k] + pred) & 0xff;
+            out[x + k] = static_cast<unsigned char>(left[k]);
+            corner[k] = b;
+        }
+}
+
+#ifdef __SSE2__
+// Four-byte pixels (every RGBA picture with Paeth rows, the showcase icons)
+// in SSE2: the predictor's three distances and choices for all four bytes at
+// once, in 16-bit lanes. A pixel's bytes are all read before any is written.
+template <>
+void paethRow<4>(const unsigned char* raw, unsigned char* out, const unsigned char* prev,
+                 size_t rb) {
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
+    __m128i a = zero, c = zero;
+    for (size_t x = 0; x < rb; x += 4) {
+        uint32_t up, here;
+        std::memcpy(&up, prev + x, 4);
+        std::memcpy(&here, raw + x, 4);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(up)), zero);
+        const __m128i r = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(here)), zero);
+        __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+        __m128i pc = _mm_add_epi16(pa, pb);
+        pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+        pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+        pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i useC = _mm_cmpgt_epi16(pb, pc);
+        const __m128i bOrC = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
+        const __m128i pred = _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a));
+        a = _mm_and_si128(_mm_add_epi16(r, pred), low);
+        const uint32_t result = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
+        std::memcpy(out + x, &result, 4);
+        c = b;
+    }
+}
+#endif
+
+// Undoes one row's PNG filter (Bpp bytes a pixel, rb bytes a row) from raw
+// into out; prev is the row above as decoded, null for the first. out may
+// lie before raw in the same buffer: each byte of raw is read before any
+// write can reach it. The first pixel of a row has no left neighbour, the
+// first row no row above (both count as zeros).
+template <size_t Bpp>
+bool unfilterRow(int filter, const unsigned char* raw, unsigned char* out,
+                 const unsigned char* prev, size_t rb) {
+    if (!prev) {  // the first row: Up is None, Paeth is Sub, Average halves the left
+        if (filter == 2) filter = 0;
+        if (filter == 4) filter = 1;
+        if (filter == 3) {
+            for (size_t i = 0; i < Bpp; ++i) out[i] = raw[i];
+            for (size_t i = Bpp; i < rb; ++i)
+                out[i] = static_cast<unsigned char>(raw[i] + (out[i - Bpp] >> 1));
+            return true;
+        }
+    }
+    switch (filter) {
+        case 0:  // None
+            std::memmove(out, raw, rb);
+            return true;
+        case 1:  // Sub
+            for (size_t i = 0; i < Bpp; ++i) out[i] = raw[i];
+            for (size_t i = Bpp; i < rb; ++i)
+                out[i] = static_cast<unsigned char>(raw[i] + out[i - Bpp]);
+            return true;
+        case 2:  // Up
+            for (size_t i = 0; i < rb; ++i) out[i] = static_cast<unsigned char>(raw[i] + prev[i]);
+            return true;
+        case 3:  // Average
+            for (size_t i = 0; i < Bpp; ++i)
+                out[i] = static_cast<unsigned char>(raw[i] + (prev[i] >> 1));
+            for (size_t i = Bpp; i < rb; ++i)
+                out[i] = static_cast<unsigned char>(raw[i] + ((out[i - Bpp] + prev[i]) >> 1));
+            return true;
+        case 4:  // Paeth
+            paethRow<Bpp>(raw, out, prev, rb);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+bool Image::decodePlainPng(const unsigned char* data, size_t size) {
+    // The chunks lie within the bytes (pngChunksFit ran); IHDR comes first.
+    if (size < 33 || be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const unsigned char* ihdr = data + 16;
+    const uint32_t w = be32(ihdr), h = be32(ihdr + 4);
+    const int depth = ihdr[8], colourType = ihdr[9];
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxDecodedSide) ||
+        h > static_cast<uint32_t>(kMaxDecodedSide) || depth != 8 ||
+        (colourType != 2 && colourType != 6) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0)
+        return false;
+    // Every chunk's CRC right, the IDATs side by side, nothing that changes
+    // the pixels (tRNS would add alpha) and no critical chunk of another kind.
+    const unsigned char* stream = nullptr;  // the IDATs' data, when there is one
+    size_t streamSize = 0;
+    std::vector<unsigned char> joined;  // several IDATs, put together
+    int idats = 0;
+    bool idatsOver = false;
+    size_t at = 8;
+    for (;;) {
+        if (at + 12 > size) return false;  // no IEND
+        const uint32_t length = be32(data + at);
+        const unsigned char* type = data + at + 4;
+        if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3]))
+            return false;
+        if (libdeflate_crc32(0, type, length + size_t{4}) != be32(type + 4 + length)) return false;
+        const bool critical = !(type[0] & 0x20);
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (idatsOver) return false;
+            if (++idats == 2) joined.assign(stream, stream + streamSize);
+            if (idats >= 2) joined.insert(joined.end(), type + 4, type + 4 + length);
+            if (idats == 1) stream = type + 4;
+            streamSize += length;
+        } else {
+            if (idats > 0) idatsOver = true;
+            if (std::memcmp(type, "IEND", 4) == 0) break;
+            if (std::memcmp(type, "tRNS", 4) == 0 || (critical && at != 8)) return false;
+        }
+        at += 12 + length;
+    }
+    if (idats >= 2) stream = joined.data();
+    // A zlib stream: deflate with a window of at most 32 KiB, no preset
+    // dictionary, then the Adler-32 that the chunk CRCs make redundant.
+    if (!stream || streamSize < 6) return false;
+    const unsigned cmf = stream[0], flg = stream[1];
+    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || ((cmf << 8) | flg) % 31 != 0 || (flg & 0x20))
+        return false;
+    const size_t bpp = colourType == 6 ? 4 : 3;
+    const size_t rb = w * bpp;
+    // The filtered rows (a filter byte before each) fill the store and h
+    // bytes more; each row then moves to its place as it is unfiltered.
+    if (!allocate(static_cast<int>(w), static_cast<int>(h), static_cast<int>(bpp * 8), h))
+        return false;
+    unsigned char* store = pixels_.get();
+    struct Inflater {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Inflater() {
+            if (d) libdeflate_free_decompressor(d);
+        }
+    } inflater;
+    size_t used = 0;
+    if (!inflater.d ||
+        libdeflate_deflate_decompress_ex(inflater.d, stream + 2, streamSize - 2, store,
+                                         (rb + 1) * h, &used, nullptr) != LIBDEFLATE_SUCCESS ||
+        streamSize - 2 - used != 4)
+        return false;
+    for (size_t y = 0; y < h; ++y) {
+        const unsigned char* raw = store + y * (rb + 1);
+        unsigned char* out = store + y * rb;
+        const unsigned char* prev = y ? out - rb : nullptr;
+        if (!(bpp == 4 ? unfilterRow<4>(raw[0], raw + 1, out, prev, rb)
+                       : unfilterRow<3>(raw[0], raw + 1, out, prev, rb)))
+            return false;
+    }
+    return true;
+}
+
 bool Image::decodePng(const unsigned char* data, size_t size) {
+    if (decodePlainPng(data, size)) return true;
+    // Any other layout, and anything unusual in this one, is libpng's to
+    // decode or refuse.
+    clear();
+
     // Nothing with a destructor lives between setjmp and a png_error's
     // longjmp; the store is a member, so a jump out of the decode leaves it
     // for clear().
@@ -205,7 +424,65 @@ bool Image::decodePng(const unsigned char* data, size_t size) {
     return true;
 }
 
+namespace {
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+// A damaged picture is refused through the caller's false; libjpeg would
+// otherwise end the process, and its warnings would only reach stderr.
+void jpegFailed(j_common_ptr info) {
+    longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+void jpegMessage(j_common_ptr) {}
+
+}  // namespace
+
+bool Image::decodeJpegDirect(const unsigned char* data, size_t size) {
+    // Nothing with a destructor lives between setjmp and the longjmp out of a
+    // failed read; the store is a member, left for clear().
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (info.num_components == 4) {  // CMYK or YCCK: SDL_image's reading
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    info.quantize_colors = FALSE;
+    jpeg_calc_output_dimensions(&info);
+    const JDIMENSION w = info.output_width, h = info.output_height;
+    if (w == 0 || h == 0 || w > static_cast<JDIMENSION>(kMaxDecodedSide) ||
+        h > static_cast<JDIMENSION>(kMaxDecodedSide) || info.output_components != 3 ||
+        !allocate(static_cast<int>(w), static_cast<int>(h), 24)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_start_decompress(&info);
+    const size_t row = static_cast<size_t>(getBytesPerRow());
+    while (info.output_scanline < h) {
+        JSAMPROW at = pixels_.get() + info.output_scanline * row;
+        jpeg_read_scanlines(&info, &at, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 bool Image::decodeJpeg(const unsigned char* data, size_t size) {
+    if (decodeJpegDirect(data, size)) return true;
+    clear();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
     SDL_Surface* decoded = IMG_LoadJPG_RW(rw);

@@ -13,10 +13,13 @@ namespace engine {
 // widened to 24 bits, or to 32 when they carry transparency. An Image that
 // failed to initialise is empty (width 0) and every call on it is safe.
 //
-// A PNG is decoded row by row straight into the image's own store, which is
-// never zero-filled first; its chunk CRCs are checked, the inflater's Adler-32
-// is not (the CRCs already cover the same bytes). Neither side may exceed
-// kMaxDecodedSide pixels.
+// A PNG is decoded straight into the image's own store, which is never
+// zero-filled first; its chunk CRCs are checked, the inflater's Adler-32 is
+// not (the CRCs already cover the same bytes). 8-bit RGB and RGBA pictures
+// (every sheet the game ships) inflate in one call with libdeflate, several
+// times faster than zlib's streaming inflate on long runs of one colour; the
+// other layouts go through libpng. Neither side may exceed kMaxDecodedSide
+// pixels.
 //
 // Thread safety: decoding may run on any thread once initDecoders() has run on
 // the main thread; one Image is not shared between threads while it changes.
@@ -69,17 +72,26 @@ public:
 
 private:
     void clear();
-    // Makes the store for width x height pixels, its bytes left as they come.
-    // False (and the image empty) when memory runs out.
-    bool allocate(int width, int height, int bitsPerPixel);
+    // Makes the store for width x height pixels and slack bytes more, its
+    // bytes left as they come. False (and the image empty) when memory runs out.
+    bool allocate(int width, int height, int bitsPerPixel, size_t slack = 0);
     bool decodePng(const unsigned char* data, size_t size);
+    // 8-bit RGB or RGBA in one pass, inflated whole; false for every other
+    // picture and for anything unusual (libpng then decides).
+    bool decodePlainPng(const unsigned char* data, size_t size);
     bool decodeJpeg(const unsigned char* data, size_t size);
+    // Three-channel and grey JPEGs straight into the store; false for
+    // four-channel ones and anything libjpeg refuses (SDL_image then decides).
+    bool decodeJpegDirect(const unsigned char* data, size_t size);
 
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;
     size_t size_ = 0;
-    std::unique_ptr<unsigned char[]> pixels_;
+    struct FreeStore {
+        void operator()(unsigned char* p) const;
+    };
+    std::unique_ptr<unsigned char, FreeStore> pixels_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/sprite_frame_cache.h"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -117,14 +118,32 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (!texture) return;
-    ValueMap dict = getValueMapFromFile(plist);
-    if (dict.empty()) {
+    addSpriteFramesWithList(plist, getValueMapFromFile(plist), texture);
+}
+
+void SpriteFrameCache::addSpriteFramesWithList(const std::string& plist, const ValueMap& list,
+                                               Texture2D* texture) {
+    if (list.empty()) {
         Log::error("render", "cannot load the sheet " + plist + ": its list cannot be read");
         return;
     }
-    addSpriteFramesWithDictionary(dict, texture, plist);
+    addSpriteFramesWithDictionary(list, texture, plist);
     if (!isSpriteFramesWithFileLoaded(plist))
         Log::error("render", "cannot load the sheet " + plist + ": its list has no frames");
+}
+
+void SpriteFrameCache::addSpriteFramesAsync(const std::string& plist,
+                                            const std::string& textureFile,
+                                            std::function<void(Texture2D* texture)> done) {
+    // Written by whichever thread prepares, read on the main thread after it.
+    auto list = std::make_shared<ValueMap>();
+    TextureCache::getInstance()->addImageAsync(
+        textureFile,
+        [this, plist, list, done = std::move(done)](Texture2D* texture) {
+            if (texture) addSpriteFramesWithList(plist, *list, texture);
+            if (done) done(texture);
+        },
+        [plist, list] { *list = getValueMapFromFile(plist); });
 }
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture,

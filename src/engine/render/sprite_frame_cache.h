@@ -1,6 +1,7 @@
 // Every named sprite frame the game can draw.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +34,14 @@ public:
     // The same with a texture file name, or with a ready texture.
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // In the background: the picture and the list are read (and the list
+    // parsed) on the texture cache's loader threads; the frames are added on
+    // the main thread when the picture arrives (TextureCache::addImageAsync),
+    // and then done runs with the texture, null when the picture could not be
+    // read (nothing is added then). The same log lines as above name a sheet
+    // whose list is missing or empty.
+    void addSpriteFramesAsync(const std::string& plist, const std::string& textureFile,
+                              std::function<void(Texture2D* texture)> done);
     // From an already parsed list (the "frames"/"metadata" dictionary).
     void addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture,
                                        const std::string& plistName = std::string());
@@ -54,6 +63,10 @@ public:
 
 private:
     SpriteFrameCache() = default;
+    // The frames of a list read already (empty when it could not be), with
+    // the log lines of a list missing or without frames.
+    void addSpriteFramesWithList(const std::string& plist, const ValueMap& list,
+                                 Texture2D* texture);
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::set<std::string>> sheets_;  // list file -> frame names

@@ -55,8 +55,33 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     hookFrameStart();
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
-    auto image = std::make_shared<Image>();
-    if (!image->initWithImageFile(file)) return nullptr;
+    std::shared_ptr<Image> image;
+    auto flight = inFlight_.find(file);
+    if (flight != inFlight_.end()) {
+        // Requested in the background already: the file is read once. A load
+        // no worker has taken yet is done here; one under way is waited for.
+        // Its answers still come at the next delivery, with this texture.
+        const std::shared_ptr<Job> job = flight->second;
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto queued = std::find(queue_.begin(), queue_.end(), job);
+        if (queued != queue_.end()) {
+            queue_.erase(queued);
+            lock.unlock();
+            image = std::make_shared<Image>();
+            image->initWithImageFile(file);
+            if (job->prepare) job->prepare();
+            lock.lock();
+            job->image = image;
+            job->done = true;
+        } else {
+            workDone_.wait(lock, [&] { return job->done; });
+            image = job->image;
+        }
+        if (!image || image->isEmpty()) return nullptr;  // the reading said why
+    } else {
+        image = std::make_shared<Image>();
+        if (!image->initWithImageFile(file)) return nullptr;
+    }
     Texture2D* t = new Texture2D();
     t->initWithImage(std::shared_ptr<const Image>(std::move(image)));
     textures_[file] = t;
@@ -80,28 +105,45 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
 }
 
 void TextureCache::addImageAsync(const std::string& file, Callback callback) {
+    addImageAsync(file, std::move(callback), nullptr);
+}
+
+void TextureCache::addImageAsync(const std::string& file, Callback callback,
+                                 std::function<void()> prepare) {
     Image::initDecoders();
     hookFrameStart();
+    // A request that starts no load of its own prepares on the main thread,
+    // just before its answer.
+    auto preparedHere = [&] {
+        if (!prepare) return std::move(callback);
+        return Callback(
+            [prepare = std::move(prepare), callback = std::move(callback)](Texture2D* texture) {
+                prepare();
+                if (callback) callback(texture);
+            });
+    };
     auto flight = inFlight_.find(file);
     if (flight != inFlight_.end()) {
-        flight->second->callbacks.push_back(std::move(callback));
+        flight->second->callbacks.push_back(preparedHere());
         return;
     }
     auto job = std::make_shared<Job>();
     job->file = file;
-    job->callbacks.push_back(std::move(callback));
     job->serial = nextSerial_++;
     requests_.push_back(job);
     if (textures_.count(file)) {
         // Already cached: answered at the next delivery like any other request.
+        job->callbacks.push_back(preparedHere());
         job->done = true;
         return;
     }
+    job->callbacks.push_back(std::move(callback));
+    job->prepare = std::move(prepare);
     inFlight_[file] = job;
-    startWorkers();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(job);
+        startWorkers();
     }
     workAvailable_.notify_one();
 }
@@ -112,11 +154,13 @@ void TextureCache::setLoaderThreadCount(unsigned count) {
 
 void TextureCache::startWorkers() {
     unsigned want = threadCount_;
-    if (want == 0)
-        want = std::min(usableCores(), kMaxLoaderThreads);
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (want == 0) want = std::min(usableCores(), kMaxLoaderThreads);
     stopping_ = false;
-    while (workers_.size() < want) workers_.emplace_back([this] { workerLoop(); });
+    // A thread more only while the queue holds more loads than threads wait
+    // for work, up to the limit: a start screen's two pictures or a splash's
+    // few sheets start as many threads, not one for every core.
+    if (queue_.size() > idle_ && workers_.size() < want)
+        workers_.emplace_back([this] { workerLoop(); });
 }
 
 void TextureCache::workerLoop() {
@@ -124,13 +168,17 @@ void TextureCache::workerLoop() {
         std::shared_ptr<Job> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            ++idle_;
             workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            --idle_;
             if (queue_.empty()) return;
             job = queue_.front();
             queue_.pop_front();
         }
         auto image = std::make_shared<Image>();
         image->initWithImageFile(job->file);  // an empty image marks a failure
+        // Set before the job was queued and read by this thread alone.
+        if (job->prepare) job->prepare();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job->image = std::move(image);

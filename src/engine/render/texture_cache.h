@@ -47,12 +47,21 @@ public:
 
     // Synchronous load; the cached texture when the name is already known, null
     // when the file is missing or does not decode. The cache holds the texture.
+    // A file already requested in the background is not read again: the load
+    // is finished here (or waited for when a worker has it), so a caller can
+    // request its pictures early and take them synchronously later.
     Texture2D* addImage(const std::string& file);
     // Caches a texture made from an already decoded image under key.
     Texture2D* addImage(const Image& image, const std::string& key);
     // Queues a background load; callback runs on the main thread in a later
     // deliverAsyncLoads(), also when the texture is cached already.
     void addImageAsync(const std::string& file, Callback callback);
+    // The same, and prepare runs before callback: on the loader thread, after
+    // the picture is decoded, when this request starts the load (so what the
+    // answer needs besides the picture, a sheet's frame list, is read there
+    // too); on the main thread just before callback when the file is cached
+    // already or is loading for an earlier request.
+    void addImageAsync(const std::string& file, Callback callback, std::function<void()> prepare);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
@@ -75,8 +84,8 @@ public:
 
     void setWaitForLoadsEachFrame(bool wait) { waitEachFrame_ = wait; }
     bool getWaitForLoadsEachFrame() const { return waitEachFrame_; }
-    // Worker threads for later loads (at least 1); defaults to the cores the
-    // process may use (usableCores).
+    // The most worker threads for later loads (at least 1); defaults to the
+    // cores the process may use (usableCores). Threads start as loads queue up.
     void setLoaderThreadCount(unsigned count);
 
     // Finishes the workers (queued reads complete first) and empties the cache;
@@ -92,6 +101,7 @@ private:
         std::shared_ptr<Image> image;  // null until decoded; empty Image = failed
         bool done = false;
         std::vector<Callback> callbacks;
+        std::function<void()> prepare;  // the first request's, run by the worker
         unsigned long long serial = 0;
     };
 
@@ -99,6 +109,7 @@ private:
     // Joins the Director's frame start (once): deliveries, and the drop of
     // what a scene change left unused.
     void hookFrameStart();
+    // With mutex_ held, after a load was queued.
     void startWorkers();
     void workerLoop();
 
@@ -115,6 +126,7 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
+    size_t idle_ = 0;  // workers waiting for a load
     unsigned threadCount_ = 0;
 
     // Main thread only: requests in order, and the in-flight job per file.
