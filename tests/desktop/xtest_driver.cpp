@@ -152,6 +152,14 @@ public:
         }
     }
 
+    // A line of the driver's own in run.log, among the program's, so that
+    // the log shows when each script line ran.
+    void Note(const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Stamp();
+        log_ << "> " << text << "\n" << std::flush;
+    }
+
     std::vector<std::string> Lines() {
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_;
@@ -196,10 +204,8 @@ private:
             while ((end = partial.find('\n')) != std::string::npos) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 lines_.push_back(partial.substr(0, end));
-                char stamp[32];
-                std::snprintf(stamp, sizeof stamp, "%8.3f ",
-                              std::chrono::duration<double>(Clock::now() - started_).count());
-                log_ << stamp << lines_.back() << "\n" << std::flush;
+                Stamp();
+                log_ << lines_.back() << "\n" << std::flush;
                 partial.erase(0, end + 1);
                 changed_.notify_all();
             }
@@ -208,6 +214,14 @@ private:
         std::lock_guard<std::mutex> lock(mutex_);
         ended_ = true;
         changed_.notify_all();
+    }
+
+    // The seconds since the start, before each line of run.log.
+    void Stamp() {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%8.3f ",
+                      std::chrono::duration<double>(Clock::now() - started_).count());
+        log_ << stamp;
     }
 
     pid_t pid_ = 0;
@@ -462,6 +476,7 @@ int main(int argc, char** argv) {
         auto number_at = [&](size_t i) { return i < w.size() ? std::atof(w[i].c_str()) : 0.0; };
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+        program.Note(line);
         if (op == "tap" && w.size() == 3) {
             int x, y;
             if (!screen.RootPoint(number_at(1), number_at(2), &x, &y))
