@@ -96,6 +96,16 @@ void CFrameMgr::ClearUnused() {
     engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
 }
 
+namespace frame_mgr_testing {
+
+void StartNewRun() {
+    CFrameMgr* mgr = CFrameMgr::Instance();
+    mgr->CharFrames_.clear();
+    mgr->Frames_.clear();
+}
+
+}  // namespace frame_mgr_testing
+
 engine::Animate* AnimateFrames(const FRAMES& frames, float delay) {
     engine::Animation* animation = engine::Animation::create(delay);
     for (const auto& frame : frames) animation->addSpriteFrame(frame.get());

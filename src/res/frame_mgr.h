@@ -14,6 +14,12 @@ class Animate;
 class Sprite;
 }  // namespace engine
 
+namespace frame_mgr_testing {
+// For tests only: no list built yet, as a new run of the application starts.
+// Call it only when nothing holds a list (no scene, a drained pool).
+void StartNewRun();
+}  // namespace frame_mgr_testing
+
 // Frames in play order; each holds a reference while it is in the list.
 using FRAMES = std::vector<engine::RefPtr<engine::SpriteFrame>>;
 
@@ -55,6 +61,7 @@ public:
     void ClearUnused();
 
 private:
+    friend void frame_mgr_testing::StartNewRun();
     CFrameMgr() = default;
 
     static CFrameMgr* s_Ins_;

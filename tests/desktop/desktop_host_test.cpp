@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -113,8 +114,9 @@ TEST(DesktopHostOptions, LanguageAndStorageFollowTheDesktop) {
 
 // The program's own sequence: start the host, open a backend, launch, step.
 TEST(DesktopHost, LaunchRunsTheStartupTasksAndAnswersCommands) {
-    const std::string storage =
-        testing::TempDir() + "hophome_desktop_" + std::to_string(::getpid()) + "/data/hophome";
+    const std::string base = testing::TempDir() + "hophome_desktop_" + std::to_string(::getpid());
+    const std::string storage = base + "/data/hophome";
+    std::filesystem::remove_all(base);  // a fresh storage directory, also on a second run
     engine::AudioEngine::getInstance()->setBackend(
         std::make_unique<engine::RecordingAudioBackend>());
     DesktopHostOptions options;
@@ -175,6 +177,7 @@ TEST(DesktopHost, LaunchRunsTheStartupTasksAndAnswersCommands) {
     EXPECT_TRUE(CGStorageData::Instance()->Load());
     engine::Director::getInstance()->endAllScenes();
     backend.close();
+    std::filesystem::remove_all(base);
 }
 
 }  // namespace

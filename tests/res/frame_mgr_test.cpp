@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/kept_state.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 
@@ -39,6 +40,7 @@ std::vector<std::string> Names(const FRAMES& frames) {
 using V = std::vector<std::string>;
 
 TEST(CFrameMgr, AnimationsStopAtTheFirstGapAndFallBackToTheSingleFrame) {
+    const kept::Caches caches;  // no frame or list of another test, none left for the next
     AddFrames({"a-1.png", "a-2.png", "a-4.png", "s.png", "s-1.png", "t.png"});
     CFrameMgr* mgr = CFrameMgr::Instance();
     EXPECT_EQ(Names(*mgr->GetFrames("a")), (V{"a-1.png", "a-2.png"}));
@@ -50,6 +52,7 @@ TEST(CFrameMgr, AnimationsStopAtTheFirstGapAndFallBackToTheSingleFrame) {
 }
 
 TEST(CFrameMgr, FirstRequestDecidesForTheWholeRun) {
+    const kept::Caches caches;  // no frame or list of another test, none left for the next
     CFrameMgr* mgr = CFrameMgr::Instance();
     EXPECT_TRUE(mgr->GetFrames("b")->empty());
     AddFrames({"b-1.png"});  // the sheet arrives later
@@ -58,6 +61,7 @@ TEST(CFrameMgr, FirstRequestDecidesForTheWholeRun) {
 }
 
 TEST(CFrameMgr, CharacterDirectionsBorrowFromLeftThenRight) {
+    const kept::Caches caches;  // no frame or list of another test, none left for the next
     AddFrames({"c_l_1.png", "c_u_1.png", "d_d_1.png", "e_l_1.png", "e_l_2.png", "e_r_1.png"});
     struct Case {
         const char* name;
@@ -84,6 +88,7 @@ TEST(CFrameMgr, CharacterDirectionsBorrowFromLeftThenRight) {
 }
 
 TEST(CFrameMgr, CachedListsKeepTheirFramesAlive) {
+    const kept::Caches caches;  // no frame or list of another test, none left for the next
     AddFrames({"k-1.png"});
     FRAMES* k = CFrameMgr::Instance()->GetFrames("k");
     ASSERT_EQ(k->size(), 1u);

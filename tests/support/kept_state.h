@@ -7,7 +7,14 @@
 
 #include "app/enviroment.h"
 #include "data/storage_data.h"
+#include "engine/core/autorelease_pool.h"
+#include "engine/core/director.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
+#include "res/async_load_mgr.h"
+#include "res/frame_mgr.h"
+#include "ui/localize.h"
 
 namespace kept {
 
@@ -61,6 +68,61 @@ private:
     CGameData progress_;
     CStatistics statistics_;
     std::string fileName_;
+};
+
+// The engine's caches and what the game builds from them, empty as a new run
+// finds them, when a test starts and again when it ends: no scene (nor
+// notification node), every background load answered, a drained pool, no
+// sprite frame, no frame list, no text sheet chosen, no texture that only the
+// cache holds. A test that needs sheets loads them itself, so what it sees
+// never depends on which test ran before it, and one that removes a sheet
+// need not put it back.
+class Caches {
+public:
+    Caches() { Clear(); }
+    ~Caches() { Clear(); }
+    Caches(const Caches&) = delete;
+    Caches& operator=(const Caches&) = delete;
+
+    static void Clear() {
+        engine::Director::getInstance()->endAllScenes();
+        // Answered here rather than in a frame of the next test; the scenes
+        // that asked are gone, so only the loader's counts move. An answer
+        // may ask for more (a fallback sheet).
+        engine::TextureCache* textures = engine::TextureCache::getInstance();
+        while (textures->getPendingAsyncCount() > 0) {
+            textures->waitForAsyncLoads();
+            textures->deliverAsyncLoads();
+        }
+        engine::AutoreleasePool::getInstance()->clear();
+        frame_mgr_testing::StartNewRun();
+        CAsyncLoadMgr::Instance()->SetTextSheet("");
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        textures->removeUnusedTextures();
+    }
+};
+
+// The loaded dictionary and its fonts (CLocalize). A test that draws texts
+// loads the dictionary it needs (see sceneworld::SceneTest).
+class Texts {
+public:
+    Texts() : saved_(*CLocalize::Instance()) {}
+    ~Texts() { *CLocalize::Instance() = saved_; }
+    Texts(const Texts&) = delete;
+    Texts& operator=(const Texts&) = delete;
+
+private:
+    CLocalize saved_;
+};
+
+// Everything above, put back in an order that holds: the caches first (the
+// scenes they end may still save progress).
+struct All {
+    const Texts texts;
+    const SearchPaths paths;
+    const Environment environment;
+    const Progress progress;
+    const Caches caches;
 };
 
 }  // namespace kept

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "../app/host_recorder.h"
-#include "../support/kept_state.h"
 #include "app/audio.h"
 #include "app/gdata.h"
 #include "data/la_id_mgr.h"
@@ -31,15 +30,11 @@ uint32_t SteppingClock() {
     return g_ms += 2000;  // every click is heard: no throttling between them
 }
 
-class ResultScenes : public ::testing::Test {
+class ResultScenes : public sceneworld::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        sceneworld::Launch();
-        sceneworld::LoadShippedArt();
-        for (int mode = 0; mode < 4; ++mode) sceneworld::WriteLevelFile(mode);
-    }
     void SetUp() override {
-        engine::Director::getInstance()->endAllScenes();
+        SceneTest::SetUp();
+        for (int mode = 0; mode < 4; ++mode) sceneworld::WriteLevelFile(mode);
         CAudio::Instance()->SetClock(SteppingClock);
         CGStorageData::Instance()->SetFileName((sceneworld::Dir() + "save.dat").c_str());
         CGStorageData::Instance()->Reset();
@@ -50,7 +45,6 @@ protected:
         engine::Director::getInstance()->endAllScenes();
         audio_testing::StartNewRun();
     }
-    const kept::Progress progress_;
 
     CGameData& Progress() { return CGStorageData::Instance()->GameData_; }
 

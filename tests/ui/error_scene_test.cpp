@@ -22,19 +22,8 @@
 
 namespace {
 
-class BrokenFiles : public ::testing::Test {
+class BrokenFiles : public sceneworld::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        sceneworld::Launch();
-        sceneworld::LoadShippedArt();
-    }
-    void SetUp() override { engine::Director::getInstance()->endAllScenes(); }
-    void TearDown() override {
-        engine::Director::getInstance()->endAllScenes();
-        // The shipped menu sheet back, for the tests after this one.
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenuSheet,
-                                                                         "menu.png.cpt");
-    }
     // Every label text under node, depth first.
     static void Texts(engine::Node* node, std::vector<std::string>* out) {
         if (auto* label = dynamic_cast<engine::Label*>(node)) out->push_back(label->getString());

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../app/host_recorder.h"
-#include "../support/kept_state.h"
 #include "app/audio.h"
 #include "app/gdata.h"
 #include "data/la_id_mgr.h"
@@ -37,14 +36,10 @@ int Clicks() {
     return n;
 }
 
-class MainMenu : public ::testing::Test {
+class MainMenu : public sceneworld::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        sceneworld::Launch();
-        sceneworld::LoadShippedArt();
-    }
     void SetUp() override {
-        engine::Director::getInstance()->endAllScenes();
+        SceneTest::SetUp();
         CGStorageData::Instance()->Reset();
         CGStorageData::Instance()->SetFileName((sceneworld::Dir() + "menu.dat").c_str());
         options_testing::StartNewRun();  // both switches on
@@ -56,7 +51,6 @@ protected:
         audio_testing::StartNewRun();
         options_testing::StartNewRun();
     }
-    const kept::Progress progress_;
     CGameData& Progress() { return CGStorageData::Instance()->GameData_; }
 
     CMainScene* Open() {

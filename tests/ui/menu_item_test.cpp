@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/kept_state.h"
 #include "app/enviroment.h"
 #include "cpt_file.h"
 #include "data/crypt.h"
@@ -47,6 +48,7 @@ bool Shows(engine::Node* image, const std::string& frameName) {
 }
 
 TEST(CMenuItemFrame, FramesFallBackFromNumberedToPlain) {
+    const kept::All kept;  // the frames it adds go with it
     AddFrames({"full1.png", "full2.png", "full3.png", "plain.png", "pressed1.png", "pressed2.png",
                "plain1x.png"});
     struct Case {
@@ -73,6 +75,7 @@ TEST(CMenuItemFrame, FramesFallBackFromNumberedToPlain) {
 }
 
 TEST(CMenuItemFrame, RectIsCentredOnThePositionAndContentIsReplaced) {
+    const kept::All kept;  // the frames it adds go with it
     AddFrames({"btn1.png"}, 100);
     CMenuItemFrame* item = CMenuItemFrame::Create("btn", nullptr);
     ASSERT_NE(item, nullptr);
@@ -96,6 +99,7 @@ TEST(CMenuItemFrame, RectIsCentredOnThePositionAndContentIsReplaced) {
 }
 
 TEST(CMenuItemFrame, SetDisplayFileShowsAnExistingFrameOnly) {
+    const kept::All kept;  // the frames it adds go with it
     AddFrames({"icon1.png", "other.png"});
     CMenuItemFrame* item = CMenuItemFrame::Create("icon", nullptr);
     ASSERT_NE(item, nullptr);
@@ -106,6 +110,7 @@ TEST(CMenuItemFrame, SetDisplayFileShowsAnExistingFrameOnly) {
 }
 
 TEST(CMenuItemFrame, CaptionIsHalfTheButtonHighAndMadeOnce) {
+    const kept::All kept;  // the frames, the font's search path and its dictionary go
     // The caption font: CLocalize's English default, shipped enciphered.
     const std::string dir = testing::TempDir() + "hophome_font_" + std::to_string(::getpid()) + "/";
     engine::FileUtils::getInstance()->createDirectory(dir);
@@ -132,6 +137,7 @@ TEST(CMenuItemFrame, CaptionIsHalfTheButtonHighAndMadeOnce) {
 }
 
 TEST(CSwitchMenuItem, StatesShowTheirFramesAndLockSelected) {
+    const kept::All kept;  // the frames it adds go with it
     AddFrames({"music11.png", "music2.png", "sound1.png"});
     CSwitchMenuItem* music = CSwitchMenuItem::itemFromFrameName("music", nullptr);
     ASSERT_NE(music, nullptr);

@@ -42,15 +42,11 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
               << b.radishes << ")";
 }
 
-class Picker : public ::testing::Test {
+class Picker : public sceneworld::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        sceneworld::Launch();
-        sceneworld::LoadShippedArt();
-        CGStorageData::Instance()->SetFileName((sceneworld::Dir() + "picker.dat").c_str());
-    }
     void SetUp() override {
-        engine::Director::getInstance()->endAllScenes();
+        SceneTest::SetUp();
+        CGStorageData::Instance()->SetFileName((sceneworld::Dir() + "picker.dat").c_str());
         CGStorageData::Instance()->Reset();
     }
     void TearDown() override { engine::Director::getInstance()->endAllScenes(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/kept_state.h"
 #include "app/enviroment.h"
 #include "app/native_bridge.h"
 #include "app/scene_mgr.h"
@@ -23,6 +24,7 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
+#include "ui/localize.h"
 
 namespace sceneworld {
 
@@ -86,17 +88,18 @@ inline std::time_t FakeTime() {
     return Now();
 }
 
-// The launch a process makes once: environment (storage in the temporary
-// folder, the given language), a silent audio device, a fixed clock, frames
-// that wait for their background loads, and the scene manager.
+// The launch a process makes once: a silent audio device, a fixed clock,
+// frames that wait for their background loads, and the scene manager; and on
+// every call the environment (storage in the temporary folder, the given
+// language), which a test may have put back as it was before the launch.
 inline CSceneMgr* Launch(const char* language = "en") {
     static bool launched = false;
+    Dir();
+    NativeSetEnviroment((Dir() + "storage").c_str(), "org.hophome.menus", "u", language);
     if (!launched) {
         launched = true;
-        Dir();
         engine::AudioEngine::getInstance()->setBackend(
             std::make_unique<engine::RecordingAudioBackend>());
-        NativeSetEnviroment((Dir() + "storage").c_str(), "org.hophome.menus", "u", language);
         CSceneMgr::SetClock(FakeTime);
         engine::TextureCache::getInstance()->setWaitForLoadsEachFrame(true);
     }
@@ -104,17 +107,27 @@ inline CSceneMgr* Launch(const char* language = "en") {
 }
 
 // The shipped resource tree of this build after the temporary folder, with
-// the sheets the splash would have loaded already in the frame cache.
+// the sheets the splash would have loaded in the frame cache.
 inline void LoadShippedArt() {
     Dir();
     EnsureSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources", false);
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
     for (const char* sheet : {"game", "menu", "result", "text_en"})
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
             std::string(sheet) + ".plist.cpt", std::string(sheet) + ".png.cpt");
 }
+
+// The fixture of the scene tests: every test starts from the launched game
+// with the shipped sheets and English dictionary loaded and nothing that
+// another test left in the engine's caches, and puts back what it changed.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Launch();
+        LoadShippedArt();
+        CLocalize::Instance()->Reload();
+    }
+    const kept::All kept_;
+};
 
 // The level file of mode with target time and move count for every level:
 // level r (0-based) gets time 20 + r and step 6 + r, and a one-rabbit board.

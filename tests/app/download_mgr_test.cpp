@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../app/host_recorder.h"
 #include "../engine/log_capture.h"
 #include "app/native_bridge.h"
+#include "host_recorder.h"
 
 namespace {
 

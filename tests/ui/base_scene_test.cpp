@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../ui/cpt_file.h"
+#include "../support/kept_state.h"
 #include "app/enviroment.h"
 #include "app/scene_callback.h"
+#include "cpt_file.h"
 #include "data/crypt.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_audio_backend.h"
@@ -50,6 +51,8 @@ protected:
     static void SetUpTestSuite() {
         engine::AudioEngine::getInstance()->setBackend(
             std::make_unique<engine::RecordingAudioBackend>());
+    }
+    void SetUp() override {
         auto* texture = new engine::Texture2D();
         std::vector<unsigned char> pixels(64 * 64 * 4, 200);
         texture->initWithData(pixels.data(), engine::Texture2D::PixelFormat::RGBA8888, 64, 64,
@@ -61,7 +64,9 @@ protected:
         // A stretched screen: nodes that fit the screen get y scale 0.9.
         CEnviroment::Instance()->SetScreenSize(720, 1280);
     }
-    void TearDown() override { engine::Director::getInstance()->endAllScenes(); }
+    // The screen size, the frames and the search path of the enciphered
+    // picture go with the test.
+    const kept::All kept_;
 
     // Runs the scene as the manager does and steps one frame so that it enters.
     TestScene* Show(bool touch, bool fit) {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "../app/host_recorder.h"
-#include "../ui/scene_world.h"
+#include "../support/kept_state.h"
 #include "engine/nodes/sprite.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "res/async_load_mgr.h"
 #include "res/progress_bar.h"
+#include "scene_world.h"
 
 namespace {
 
@@ -37,7 +38,20 @@ void WriteCompanySheet(bool logo) {
     sceneworld::WriteSheet("company", frames);
 }
 
-TEST(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
+// Every test starts from empty caches, with only the temporary folder on the
+// search path (no shipped res.txt behind the one a case leaves out), and
+// takes the language, the sheets and the resource list it wrote with it.
+class CompanySplash : public testing::Test {
+protected:
+    void SetUp() override { sceneworld::Launch(); }
+    void TearDown() override {
+        for (const char* file : {"res.txt.cpt", "company.plist.cpt", "company.png.cpt"})
+            std::remove((sceneworld::Dir() + file).c_str());
+    }
+    const kept::All kept_;
+};
+
+TEST_F(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
     for (const char* sheet :
          {"s1", "s2", "s3", "s4", "ui", "never", "late", "de_only", "en_only", "other_en"})
         sceneworld::WriteSheet(sheet, {std::string(sheet) + "_f.png"});
@@ -109,7 +123,7 @@ TEST(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
     auto* frames = engine::SpriteFrameCache::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        director->endAllScenes();
+        kept::Caches::Clear();  // no frame of an earlier case
         WriteCompanySheet(c.logo);
         if (c.resTxt) {
             sceneworld::WriteResource("res.txt", c.resTxt);
@@ -176,8 +190,7 @@ TEST(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
     }
 }
 
-TEST(CompanySplash, MissingSheetsCountAsAnsweredAndUncountedRequestsCallBack) {
-    sceneworld::Launch();
+TEST_F(CompanySplash, MissingSheetsCountAsAnsweredAndUncountedRequestsCallBack) {
     CAsyncLoadMgr* loader = CAsyncLoadMgr::Instance();
     const int total = loader->GetTotalCount();
     const int complete = loader->GetCompleteCount();
