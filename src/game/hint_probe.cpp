@@ -9,7 +9,7 @@ namespace {
 constexpr int kWalkSwipes = 40;
 constexpr int kMaxPauseQuanta = 30;  // 3 s
 constexpr int kTrapOneIn = 8;        // a trap run is taken one time in eight
-constexpr int kFollowOneIn = 4;      // the hint is followed from every fourth walk moment
+constexpr int kFollowOneIn = 12;     // the hint is followed from every twelfth walk moment
 
 // The moment of a game: the rabbits (board order, home ones flagged) and
 // the houses taken, kept in step with the swipes by BoardRules::Slide, which
