@@ -48,13 +48,13 @@ if ! bash scripts/build.sh "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-lin
 fi
 built=$(date +%s)
 file "$dir/src/host/jni/libhophome.so" | sed 's/,.*//'
-# The window smoke tests need an X server (xvfb-run) around an emulated
+# The window tests (the smoke tests, label "window") need an X server around an emulated
 # program; they, like the JVM tests, are left to the native build. A test
 # whose own script starts a built program gets a wrapper that runs it under
 # qemu-user (hophome_program_command in CMakeLists.txt). Emulated, the
 # longest tests (every level proved and replayed) run for minutes, so each
 # test gets up to a quarter of an hour unless it sets its own limit.
-ctest --test-dir "$dir" -j"$jobs" --timeout 900 -E "window_smoke" 2>&1 | tail -n 40
+ctest --test-dir "$dir" -j"$jobs" --timeout 900 -E "window_smoke" -LE window 2>&1 | tail -n 40
 rc=${PIPESTATUS[0]}
 done=$(date +%s)
 echo "arm64: build $((built - start)) s, tests under qemu-user $((done - built)) s"

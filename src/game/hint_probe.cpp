@@ -9,7 +9,7 @@ namespace {
 constexpr int kWalkSwipes = 40;
 constexpr int kMaxPauseQuanta = 30;  // 3 s
 constexpr int kTrapOneIn = 8;        // a trap run is taken one time in eight
-constexpr int kFollowOneIn = 4;      // the hint is followed from every fourth walk moment
+constexpr int kFollowOneIn = 12;     // the hint is followed from every twelfth walk moment
 
 // The moment of a game: the rabbits (board order, home ones flagged) and
 // the houses taken, kept in step with the swipes by BoardRules::Slide, which
@@ -91,7 +91,10 @@ int momentAfter(const LevelBoard& board, const std::vector<LevelSwipe>& line, in
 const char* HintProbe::KindName(Kind k) {
     static const char* const names[kKinds] = {"stored line", "late line", "random walk",
                                               "hint followed"};
-    return k >= 0 && k < kKinds ? names[k] : "?";
+    // As a number: a Kind cast from outside the enumerators is still refused
+    // (clang holds a Kind itself to their range, and calls the test always true).
+    const int i = static_cast<int>(k);
+    return i >= 0 && i < kKinds ? names[i] : "?";
 }
 
 std::vector<LevelSwipe> HintProbe::LineWith(const LevelSolver::Solution& answer, int late) const {

@@ -43,7 +43,7 @@ struct HintProbe {
 // - seeded random players (random rabbits and directions, so mostly wrong
 //   swipes, trap runs mostly avoided, and pauses of up to 3 s), at the
 //   moments they rest after a run and the moments they swipe;
-// - with a solver, the hint (LevelHint::Answer) asked on every fourth of
+// - with a solver, the hint (LevelHint::Answer) asked on every twelfth of
 //   those moments and followed: the positions its line passes through, at
 //   the moments it plans its swipes;
 // until `count` of the last two kinds are listed or the walks give no new

@@ -164,6 +164,45 @@ bool LevelClock::StepSafe(const BoardCell& from, DIRENTION dir, int start) const
     return true;
 }
 
+std::vector<bool> LevelClock::StepUnsafeStarts(const BoardCell& from, DIRENTION dir,
+                                               int starts) const {
+    std::vector<bool> unsafe(static_cast<size_t>(std::max(starts, 0)), false);
+    const BoardCell to = BoardRules::Neighbour(from, dir);
+    if (patrols_.empty() || (NeverNear(from) && NeverNear(to))) return unsafe;
+    const int frames = LevelTime::RabbitCellFrames();
+    const BoardPoint a = BoardRules::PointByCell(n_, from);
+    const BoardPoint b = BoardRules::PointByCell(n_, to);
+    std::vector<BoardPoint> path;
+    for (int m = 0; m <= frames; ++m)
+        path.push_back(lerp(a, b, progressAfter(m, frames, BoardRules::kStepTime)));
+    // A wolf outside the step's box widened by the reach (and a margin for
+    // rounding) catches it at no point of it.
+    const float x0 = std::min(a.x, b.x) - kReachX - 1, x1 = std::max(a.x, b.x) + kReachX + 1;
+    const float y0 = std::min(a.y, b.y) - kReachY - 1, y1 = std::max(a.y, b.y) + kReachY + 1;
+    // The step started on frame s is at path[m] on frame s + m, holding
+    // `from` until it arrives in `to` on its last frame (as StepSafe asks).
+    auto mark = [&](int f, int m) {
+        const int s = f - m;
+        if (s >= 0 && s < starts) unsafe[static_cast<size_t>(s)] = true;
+    };
+    for (int f = 0; f < starts + frames; ++f)
+        for (const WolfPatrol& w : patrols_) {
+            const BoardPoint& q = w.At(f);
+            if (q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1)
+                for (int m = 0; m <= frames; ++m)
+                    if (std::fabs(path[static_cast<size_t>(m)].x - q.x) <= kReachX &&
+                        std::fabs(path[static_cast<size_t>(m)].y - q.y) <= kReachY)
+                        mark(f, m);
+            if (const WolfPatrol::Arrival* arr = w.ArrivalAt(f)) {
+                const bool onFrom = arr->left == from || arr->arrived == from;
+                const bool onTo = arr->left == to || arr->arrived == to;
+                for (int m = 0; m <= frames; ++m)
+                    if (onFrom || (m == frames && onTo)) mark(f, m);
+            }
+        }
+    return unsafe;
+}
+
 // --- Playing swipes ----------------------------------------------------------------
 
 int LevelPlay::ClockSeconds() const {

@@ -104,6 +104,9 @@ public:
     // A rabbit walking from `from` one cell in dir, its step started after
     // frame `start` (so it arrives on frame start + 48).
     bool StepSafe(const BoardCell& from, DIRENTION dir, int start) const;
+    // !StepSafe(from, dir, s) for every start s from 0 to starts - 1, at once:
+    // each frame is looked at once per wolf, not once per step that spans it.
+    std::vector<bool> StepUnsafeStarts(const BoardCell& from, DIRENTION dir, int starts) const;
     // Whether a rabbit at point p, holding grid cells a and b (the same cell
     // when not between two), is safe after frame f.
     bool Safe(const BoardPoint& p, const BoardCell& a, const BoardCell& b, int frame) const;

@@ -423,16 +423,14 @@ const LevelSolver::Danger& LevelSolver::danger(int horizon, int lateQ, int base)
                 dz->stepQuiet[si] = false;
                 dz->step[si] = Bits(len);
                 if (lateQ > 0) dz->stepAny[si] = Bits(len);
+                const std::vector<bool> unsafe =
+                    clock.StepUnsafeStarts(cell, static_cast<DIRENTION>(d), len * q);
                 for (int t = 0; t < len; ++t) {
-                    if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), t * q)) {
-                        dz->step[si].set(t);
-                        if (lateQ > 0) dz->stepAny[si].set(t);
-                        continue;
-                    }
+                    if (unsafe[static_cast<size_t>(t * q)]) dz->step[si].set(t);
                     if (lateQ == 0) continue;
                     // A late step may start on any frame of the quantum.
-                    for (int f = t * q + 1; f < (t + 1) * q; ++f)
-                        if (!clock.StepSafe(cell, static_cast<DIRENTION>(d), f)) {
+                    for (int f = t * q; f < (t + 1) * q; ++f)
+                        if (unsafe[static_cast<size_t>(f)]) {
                             dz->stepAny[si].set(t);
                             break;
                         }

@@ -214,7 +214,7 @@ void CPlayScene::HintAnswered(bool found) {
     if (!hintExplained_) {
         hintExplained_ = true;
         say(words->ToStr("hint_first",
-                         "Follow the finger. A win after a hint pays no moves radish."));
+                         "Swipe when the finger moves. A win after a hint pays no moves radish."));
     }
 }
 

@@ -64,6 +64,34 @@ TEST(WolfPatrolTest, ShuttlesBetweenTheTreesAtItsOwnPace) {
     EXPECT_EQ(late.board.wolfFirstSteps[0].dir, DIR_LEFT);
 }
 
+TEST(LevelClockTest, AllStartsAtOnceAgreeWithEachStepAskedAlone) {
+    // Wolves at three speeds crossing each other's rows and columns, with a
+    // house and roadblocks in their way: every step of the board, started on
+    // every frame of a few patrols.
+    Level l(3,
+            "x=2,y=2,type=wolf,dir=right,speed=1.5\nx=5,y=4,type=wolf,dir=up\n"
+            "x=6,y=1,type=wolf,dir=left,speed=2\nx=3,y=6,type=roadblock\nx=0,y=4,type=home\n"
+            "x=7,y=7,type=rabbit");
+    const int starts = 900;
+    LevelClock clock(l.board, starts + 2 * LevelTime::RabbitCellFrames());
+    int unsafeSteps = 0;
+    for (int r = 1; r < l.board.n - 1; ++r)
+        for (int c = 1; c < l.board.n - 1; ++c)
+            for (int d = DIR_LEFT; d <= DIR_DOWN; ++d) {
+                const BoardCell cell(r, c);
+                const std::vector<bool> unsafe =
+                    clock.StepUnsafeStarts(cell, static_cast<DIRENTION>(d), starts);
+                ASSERT_EQ(unsafe.size(), static_cast<size_t>(starts));
+                for (int s = 0; s < starts; ++s) {
+                    const bool alone = !clock.StepSafe(cell, static_cast<DIRENTION>(d), s);
+                    ASSERT_EQ(unsafe[static_cast<size_t>(s)], alone)
+                        << "cell " << r << "," << c << " dir " << d << " start " << s;
+                    unsafeSteps += alone ? 1 : 0;
+                }
+            }
+    EXPECT_GT(unsafeSteps, 0);
+}
+
 TEST(LevelSolverTest, FewestSwipesWithoutWolves) {
     struct Case {
         const char* what;

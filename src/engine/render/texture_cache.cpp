@@ -66,17 +66,11 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         auto queued = std::find(queue_.begin(), queue_.end(), job);
         if (queued != queue_.end()) {
             queue_.erase(queued);
-            lock.unlock();
-            image = std::make_shared<Image>();
-            image->initWithImageFile(file);
-            if (job->prepare) job->prepare();
-            lock.lock();
-            job->image = image;
-            job->done = true;
+            runJob(lock, job);
         } else {
             workDone_.wait(lock, [&] { return job->done; });
-            image = job->image;
         }
+        image = job->image;
         if (!image || image->isEmpty()) return nullptr;  // the reading said why
     } else {
         image = std::make_shared<Image>();
@@ -163,38 +157,50 @@ void TextureCache::startWorkers() {
         workers_.emplace_back([this] { workerLoop(); });
 }
 
+void TextureCache::runJob(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Job>& job) {
+    lock.unlock();
+    auto image = std::make_shared<Image>();
+    image->initWithImageFile(job->file);  // an empty image marks a failure
+    // Set before the job was queued; read by the one thread that took it.
+    if (job->prepare) job->prepare();
+    lock.lock();
+    job->image = std::move(image);
+    job->done = true;
+    workDone_.notify_all();
+}
+
 void TextureCache::workerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        std::shared_ptr<Job> job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            ++idle_;
-            workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            --idle_;
-            if (queue_.empty()) return;
-            job = queue_.front();
-            queue_.pop_front();
-        }
-        auto image = std::make_shared<Image>();
-        image->initWithImageFile(job->file);  // an empty image marks a failure
-        // Set before the job was queued and read by this thread alone.
-        if (job->prepare) job->prepare();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job->image = std::move(image);
-            job->done = true;
-        }
-        workDone_.notify_all();
+        ++idle_;
+        workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        --idle_;
+        if (queue_.empty()) return;
+        const std::shared_ptr<Job> job = queue_.front();
+        queue_.pop_front();
+        runJob(lock, job);
     }
 }
 
 void TextureCache::waitForAsyncLoads() {
     std::unique_lock<std::mutex> lock(mutex_);
-    workDone_.wait(lock, [this] {
+    auto allDone = [this] {
         for (const auto& job : requests_)
             if (!job->done) return false;
         return true;
-    });
+    };
+    // The waiting thread decodes what no worker has taken yet rather than
+    // idle: on a machine with few cores, or a busy one, a waiting main thread
+    // is a core the loads would otherwise wait for.
+    while (!allDone()) {
+        if (!queue_.empty()) {
+            const std::shared_ptr<Job> job = queue_.front();
+            queue_.pop_front();
+            runJob(lock, job);
+        } else {
+            workDone_.wait(lock);
+        }
+    }
 }
 
 size_t TextureCache::getPendingAsyncCount() const {

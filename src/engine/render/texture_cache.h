@@ -56,11 +56,12 @@ public:
     // Queues a background load; callback runs on the main thread in a later
     // deliverAsyncLoads(), also when the texture is cached already.
     void addImageAsync(const std::string& file, Callback callback);
-    // The same, and prepare runs before callback: on the loader thread, after
-    // the picture is decoded, when this request starts the load (so what the
-    // answer needs besides the picture, a sheet's frame list, is read there
-    // too); on the main thread just before callback when the file is cached
-    // already or is loading for an earlier request.
+    // The same, and prepare runs before callback: where the picture is
+    // decoded, just after it, when this request starts the load (a loader
+    // thread, or a thread waiting for the loads; so what the answer needs
+    // besides the picture, a sheet's frame list, is read there too); on the
+    // main thread just before callback when the file is cached already or is
+    // loading for an earlier request.
     void addImageAsync(const std::string& file, Callback callback, std::function<void()> prepare);
 
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -77,7 +78,8 @@ public:
     // Main thread, at the start of a frame: makes the textures that finished
     // loading and runs their callbacks, in request order.
     void deliverAsyncLoads();
-    // Blocks until every load requested so far has been read and decoded.
+    // Blocks until every load requested so far has been read and decoded,
+    // doing the queued ones no worker has taken yet itself.
     void waitForAsyncLoads();
     // Requests made and not yet answered.
     size_t getPendingAsyncCount() const;
@@ -112,6 +114,9 @@ private:
     // With mutex_ held, after a load was queued.
     void startWorkers();
     void workerLoop();
+    // Reads and decodes a job taken off the queue, with lock released
+    // meanwhile, and marks it done (lock held again on return).
+    void runJob(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Job>& job);
 
     // Drops what removeUnusedTextures would, except what was made from memory.
     void removeUnusedFileTextures();
