@@ -456,28 +456,6 @@ void LevelSolver::Prepare(int frame, int lateFrames) const {
     danger(kDefaultHorizon, lateQ, (std::max(frame, 0) + q - 1) / q);
 }
 
-int LevelSolver::SwipesLeftIgnoringWolves(const Position& from) const {
-    uint64_t key = 0;
-    if (!keyOf(from, &key)) return -1;
-    const int i = indexOf(key);
-    return i < 0 ? -1 : graph().toWin[static_cast<size_t>(i)];
-}
-
-std::vector<LevelSolver::Position> LevelSolver::LivePositions() const {
-    std::vector<uint64_t> keys = graph().keys;
-    std::sort(keys.begin(), keys.end());
-    std::vector<Position> out;
-    out.reserve(keys.size());
-    for (uint64_t key : keys) {
-        Position p;
-        for (int i = 0; i < rabbitCount(key); ++i) p.rabbits.push_back(cellAt(rabbitCell(key, i)));
-        for (size_t h = 0; h < board_.houses.size(); ++h)
-            p.housesTaken.push_back(houseTaken(key, static_cast<int>(h)));
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-
 LevelSolver::Solution LevelSolver::SolveFrom(const Position& from, int earliestFrames,
                                              int lateFrames, int horizon, int budget) const {
     Start start;

@@ -107,12 +107,6 @@ public:
     // graph and danger tables that reach that far), so that SolveFrom spends
     // its time on the search alone.
     void Prepare(int frame, int lateFrames = 0) const;
-    // Swipes left in the wolf-free graph from a position (-1: no win left
-    // even without wolves, or not a position of this level).
-    int SwipesLeftIgnoringWolves(const Position& from) const;
-    // Every position reachable from the level's start from which a win is
-    // left without wolves, in a fixed order.
-    std::vector<Position> LivePositions() const;
 
 private:
     // A swipe from a position, as the wolf-free walk finds it.
