@@ -170,8 +170,7 @@ bool Image::allocate(int width, int height, int bitsPerPixel, size_t slack) {
 static bool pngChunksFit(const unsigned char* data, size_t size) {
     size_t at = 8;
     while (at + 8 <= size) {
-        const uint32_t length = (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
-                                (uint32_t{data[at + 2]} << 8) | data[at + 3];
+        const uint32_t length = be32(data + at);
         if (length > 0x7fffffffu || length + size_t{12} > size - at) return false;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
         at += 12 + length;
