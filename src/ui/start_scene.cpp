@@ -58,8 +58,11 @@ bool g_downloadPending = true;
 
 void CStartScene::Preload() {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
-    cache->addImageAsync(std::string(kBackground) + ".cpt", nullptr);
-    cache->addImageAsync(kSheetImage, nullptr);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // A picture the search paths do not find yet is left to the scene: the
+    // launch adds a path of its own before the scene is built.
+    for (const std::string& file : {std::string(kBackground) + ".cpt", std::string(kSheetImage)})
+        if (!files->fullPathForFilename(file).empty()) cache->addImageAsync(file, nullptr);
 }
 
 CStartScene::CStartScene(CSceneCallBack* callback)
