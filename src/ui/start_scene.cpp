@@ -143,8 +143,10 @@ int CStartScene::Init(const std::string& dir, int* version) {
     if (!section) return 0;
 
     const std::vector<CRecord*> games = AcceptedGames(&package, section, dir);
+    std::vector<std::string> iconNames;
+    for (CRecord* r : games) iconNames.push_back(r->ToString("icon"));
+    imagePackages_->AddAll(&package, iconNames);
     for (CRecord* r : games) {
-        imagePackages_->Add(&package, r->ToString("icon"));
         FeatredItemInfo info{r->ToString("icon"), r->ToString("name"), r->ToString("info"),
                              r->ToString("appid")};
         if (!IsMe(info.appid) && info.Check()) featuredList_.push_back(info);
