@@ -161,12 +161,11 @@ CLabel* CPlayScene::numberLabel(int value, const engine::Vec2& position) {
 CLocalizeLabel* CPlayScene::textLabel(const std::string& text, float size,
                                       const engine::Vec2& position, float width) {
     CLocalize* words = CLocalize::Instance();
-    CLocalizeLabel* label =
-        CLocalizeLabel::createWithTTF(engine::TTFConfig(words->GetFontName(), size), text,
-                                      engine::TextHAlignment::CENTER, static_cast<int>(width));
-    if (!label) return nullptr;
-    label->setTextColor(engine::Color4B(70, 45, 25, 255));
     // Brown on a cream panel, like the result panel: readable on grass and trees.
+    CLocalizeLabel* label = CLocalizeLabel::createWithTTF(
+        engine::TTFConfig(words->GetFontName(), size), text, engine::TextHAlignment::CENTER,
+        static_cast<int>(width), engine::Color4B(70, 45, 25, 255));
+    if (!label) return nullptr;
     label->addChild(engine::LayerColor::create(engine::Color4B(255, 246, 223, 225)), -1,
                     kBackingTag);
     label->setCascadeOpacityEnabled(true);

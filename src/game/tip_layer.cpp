@@ -86,12 +86,11 @@ void TipLayer::build() {
     }
 
     CLocalize* localize = CLocalize::Instance();
-    CLocalizeLabel* text =
-        CLocalizeLabel::createWithTTF(engine::TTFConfig(localize->GetFontName(), kTextSize),
-                                      localize->ToStr(p->textKey, p->english),
-                                      engine::TextHAlignment::CENTER, static_cast<int>(kTextWidth));
+    CLocalizeLabel* text = CLocalizeLabel::createWithTTF(
+        engine::TTFConfig(localize->GetFontName(), kTextSize),
+        localize->ToStr(p->textKey, p->english), engine::TextHAlignment::CENTER,
+        static_cast<int>(kTextWidth), engine::Color4B(90, 55, 25, 255));
     if (text) {
-        text->setTextColor(engine::Color4B(90, 55, 25, 255));
         panel->addChild(text);
         text->setPosition(engine::Vec2(0, kTextY));
     }

@@ -58,7 +58,6 @@ engine::Scene* CreateDemoScene() {
         Label* caption =
             Label::createWithTTF(TTFConfig(kCaptionFont, 96), "Hop Home", TextHAlignment::CENTER);
         if (caption) {
-            caption->setTextColor(Color4B(255, 255, 255, 255));
             caption->setColor(Color3B(60, 90, 160));
             caption->setPosition(400, 980);
             scene->addChild(caption, 4);

@@ -14,10 +14,12 @@
 #include "engine/core/log.h"
 #include "engine/nodes/sprite.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture2d.h"
 #include "res/async_load_mgr.h"
 #include "res/frame_mgr.h"
 #include "res/progress_bar.h"
 #include "res/rect.h"
+#include "ui/main_scene.h"
 
 namespace {
 const char kLogoPlist[] = "company.plist.cpt";
@@ -32,16 +34,39 @@ CCompanyScene::CCompanyScene(CSceneCallBack* callback)
     addChild(backdrop, 0);
     backdrop->setPosition(400, 640);
 
+    // The logo first, so a loader thread takes it before the sheets; the
+    // sheets at once beside it rather than after its answer, so the longest
+    // of them does not wait for the logo's decode.
     std::weak_ptr<bool> alive = alive_;
     CAsyncLoadMgr::Instance()->AddPlist(
         kLogoPlist, kLogoImage, [this, alive](const std::string& plist, const std::string& image) {
             if (alive.lock()) OnPlistAsyncCallback(plist, image);
         });
+    RequestSheets();
+    // The main menu's background decodes beside the sheets; held here, so the
+    // drop of what the start screen alone used cannot take it before the
+    // menu does.
+    CMainScene::Preload([this, alive](engine::Texture2D* texture) {
+        if (alive.lock()) menuBackground_ = texture;
+    });
 }
 
 CCompanyScene::~CCompanyScene() {
     *alive_ = false;
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kLogoPlist);
+}
+
+void CCompanyScene::RequestSheets() {
+    CIni resources("res.txt");
+    if (!resources.GetSection("resource"))
+        engine::Log::error("res", "res.txt.cpt lists no sheets: the game's sheets are not loaded");
+    LoadResource(resources.GetSection("resource"), nullptr);
+    // The language's texts, or the English ones when that language has none
+    // or its sheet does not load.
+    CSection* english = resources.GetSection("en");
+    const std::string language = CEnviroment::Instance()->GetLanguage();
+    CSection* own = language == "en" ? nullptr : resources.GetSection(language);
+    if (!LoadResource(own, english)) LoadResource(english, nullptr);
 }
 
 void CCompanyScene::OnPlistAsyncCallback(const std::string& plist, const std::string& image) {
@@ -64,17 +89,7 @@ void CCompanyScene::OnPlistAsyncCallback(const std::string& plist, const std::st
         CTimerMgr::Instance()->addTimer(this, 0, kPollSeconds);
     }
 
-    CIni resources("res.txt");
-    if (!resources.GetSection("resource"))
-        engine::Log::error("res", "res.txt.cpt lists no sheets: the game's sheets are not loaded");
-    LoadResource(resources.GetSection("resource"), nullptr);
-    // The language's texts, or the English ones when that language has none
-    // or its sheet does not load.
-    CSection* english = resources.GetSection("en");
-    const std::string language = CEnviroment::Instance()->GetLanguage();
-    CSection* own = language == "en" ? nullptr : resources.GetSection(language);
-    if (!LoadResource(own, english)) LoadResource(english, nullptr);
-
+    // Every sheet was requested already; a fallback that joined since counts.
     progressBar_ = CProgressBar::Create("company_bar", CAsyncLoadMgr::Instance()->GetTotalCount());
     if (progressBar_) {
         addChild(progressBar_, 0);
@@ -112,15 +127,20 @@ bool CCompanyScene::LoadResource(CSection* section, CSection* fallback) {
             loader->AddPlist(sheet.first, sheet.second);
             continue;
         }
-        // Copied: the fallback runs after this document is gone.
+        // Copied: the fallback runs after this document is gone, and may
+        // come after the bar is made (its maximum then follows at once).
         loader->AddPlistWithFallback(
-            sheet.first, sheet.second, [list = sheet.first, english = SheetsOf(fallback)] {
+            sheet.first, sheet.second,
+            [this, alive = std::weak_ptr<bool>(alive_), list = sheet.first,
+             english = SheetsOf(fallback)] {
                 engine::Log::warning(
                     "res", "the texts of " + list + " did not load: falling back to English");
                 for (const auto& f : english) {
                     CAsyncLoadMgr::Instance()->AddPlist(f.first, f.second);
                     CAsyncLoadMgr::Instance()->SetTextSheet(f.first);
                 }
+                if (alive.lock() && progressBar_)
+                    progressBar_->SetMax(CAsyncLoadMgr::Instance()->GetTotalCount());
             });
     }
     return true;

@@ -27,10 +27,10 @@ CErrorScene::CErrorScene(CSceneCallBack* callback, const std::string& file)
         {texts->ToStr("error_back", "Press Back to leave."), 38, 480, {255, 244, 214, 255}},
     };
     for (const Line& line : lines) {
-        CLocalizeLabel* label = CLocalizeLabel::createWithTTF(
-            engine::TTFConfig(font, line.size), line.text, engine::TextHAlignment::CENTER, 700);
+        CLocalizeLabel* label =
+            CLocalizeLabel::createWithTTF(engine::TTFConfig(font, line.size), line.text,
+                                          engine::TextHAlignment::CENTER, 700, line.color);
         if (!label) continue;
-        label->setTextColor(line.color);
         AddNode(label, engine::Vec2(400, line.y));
     }
 }

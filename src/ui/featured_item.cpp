@@ -17,19 +17,18 @@ bool CFeaturedItem::Build(const Callback& callback, engine::Sprite* sprite, cons
                           const std::string& info, const std::string& font) {
     if (!Init("start_focusframe_800x1280", callback, 3)) return false;
     nameLabel_ = engine::Label::createWithTTF(engine::TTFConfig(font, 48), NameStr(name),
-                                              engine::TextHAlignment::CENTER);
+                                              engine::TextHAlignment::CENTER, 0,
+                                              engine::Color4B(255, 255, 0, 255));
     if (nameLabel_) {
-        nameLabel_->setTextColor(engine::Color4B(255, 255, 0, 255));
         AddNode(nameLabel_, engine::Vec2(360, 300));
         ApplyScreenScale(nameLabel_);
     }
     infoLabel_ = engine::Label::createWithTTF(engine::TTFConfig(font, 36), info,
-                                              engine::TextHAlignment::CENTER);
+                                              engine::TextHAlignment::CENTER, 540);
     if (infoLabel_) {
         infoLabel_->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
         AddNode(infoLabel_, engine::Vec2(420, 245));
         ApplyScreenScale(infoLabel_);
-        infoLabel_->setMaxLineWidth(540);
     }
     if (sprite) {
         icon_ = sprite;

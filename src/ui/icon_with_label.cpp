@@ -29,10 +29,9 @@ CIconWithLabel::CIconWithLabel(ImagePackageInterface* imagePackage, const std::s
     rect_ = engine::Rect(0, 0, size.width, size.height);
     addChild(sprite_, 0);
     label_ = engine::Label::createWithTTF(engine::TTFConfig(font, kTitleSize), name,
-                                          engine::TextHAlignment::CENTER, width);
+                                          engine::TextHAlignment::CENTER, width, kTitleColour);
     if (label_) {
         label_->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-        label_->setTextColor(kTitleColour);
         sprite_->addChild(label_);
         label_->setPosition(engine::Vec2(size.width / 2, -5));
         label_->setScale(kTitleDrawnSize / kTitleSize);

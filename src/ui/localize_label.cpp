@@ -5,23 +5,24 @@
 
 CLocalizeLabel* CLocalizeLabel::createWithTTF(const engine::TTFConfig& fontConfig,
                                               const std::string& text,
-                                              engine::TextHAlignment alignment, int maxLineWidth) {
+                                              engine::TextHAlignment alignment, int maxLineWidth,
+                                              const engine::Color4B& textColor) {
     CLocalize* loc = CLocalize::Instance();
     return createWithTTF(loc->GetFontY(), loc->GetFontScale(), fontConfig, text, alignment,
-                         maxLineWidth);
+                         maxLineWidth, textColor);
 }
 
 CLocalizeLabel* CLocalizeLabel::createWithTTF(float fontY, float fontScale,
                                               const engine::TTFConfig& fontConfig,
                                               const std::string& text,
-                                              engine::TextHAlignment alignment, int maxLineWidth) {
+                                              engine::TextHAlignment alignment, int maxLineWidth,
+                                              const engine::Color4B& textColor) {
     return engine::autoreleased(
         new CLocalizeLabel(alignment, fontY, fontScale), [&](CLocalizeLabel* label) {
             if (!engine::FileUtils::getInstance()->isFileExist(fontConfig.fontFilePath) ||
-                !label->setTTFConfig(fontConfig))
+                !label->initWithTTF(fontConfig, text, maxLineWidth, textColor))
                 return false;
-            label->setMaxLineWidth(static_cast<float>(maxLineWidth));
-            label->setString(text);
+            label->setPositionY(label->logicalY_);  // the shift of the font's size
             return true;
         });
 }

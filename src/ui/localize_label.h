@@ -12,15 +12,17 @@
 // made; the shift follows the label's current font size.
 class CLocalizeLabel : public engine::Label {
 public:
-    // With CLocalize's caption corrections. Null when the font file does not
-    // exist or the engine refuses it.
-    static CLocalizeLabel* createWithTTF(const engine::TTFConfig& fontConfig,
-                                         const std::string& text, engine::TextHAlignment alignment,
-                                         int maxLineWidth = 0);
-    static CLocalizeLabel* createWithTTF(float fontY, float fontScale,
-                                         const engine::TTFConfig& fontConfig,
-                                         const std::string& text, engine::TextHAlignment alignment,
-                                         int maxLineWidth = 0);
+    // With CLocalize's caption corrections; rendered once, as
+    // engine::Label::createWithTTF. Null when the font file does not exist or
+    // the engine refuses it.
+    static CLocalizeLabel* createWithTTF(
+        const engine::TTFConfig& fontConfig, const std::string& text,
+        engine::TextHAlignment alignment, int maxLineWidth = 0,
+        const engine::Color4B& textColor = engine::Color4B(255, 255, 255, 255));
+    static CLocalizeLabel* createWithTTF(
+        float fontY, float fontScale, const engine::TTFConfig& fontConfig, const std::string& text,
+        engine::TextHAlignment alignment, int maxLineWidth = 0,
+        const engine::Color4B& textColor = engine::Color4B(255, 255, 255, 255));
 
     void setScaleX(float scale) override;
     float getScaleX() const override { return logicalScaleX_; }

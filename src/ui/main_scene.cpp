@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/analytics.h"
@@ -17,6 +18,7 @@
 #include "engine/action/instant_actions.h"
 #include "engine/action/interval_actions.h"
 #include "engine/nodes/sprite.h"
+#include "engine/render/texture_cache.h"
 #include "res/async_load_mgr.h"
 #include "res/frame_mgr.h"
 #include "ui/menu_item_frame.h"
@@ -25,6 +27,8 @@
 namespace {
 
 bool g_recordPending = true;  // the record report is still to be sent this process
+
+const char kBackground[] = "bg1.png";  // the base scene adds ".cpt"
 
 CGameData& Progress() {
     return CGStorageData::Instance()->GameData_;
@@ -55,7 +59,12 @@ const char* CMainScene::FormatPlayTime(int seconds, char separator) {
     return buffer;
 }
 
-CMainScene::CMainScene(CSceneCallBack* back) : CBaseScene(back, "bg1.png", false, true, true) {
+void CMainScene::Preload(std::function<void(engine::Texture2D*)> answer) {
+    engine::TextureCache::getInstance()->addImageAsync(std::string(kBackground) + ".cpt",
+                                                       std::move(answer));
+}
+
+CMainScene::CMainScene(CSceneCallBack* back) : CBaseScene(back, kBackground, false, true, true) {
     // The mode buttons are on these sheets: without them the menu is dead.
     RequireSheet(kMenuSheet);
     RequireSheet(CAsyncLoadMgr::Instance()->GetTextSheet());

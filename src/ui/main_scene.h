@@ -1,8 +1,14 @@
 // The main menu: the four modes, the sound switches and the leaderboard.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/geometry.h"
 #include "ui/base_scene.h"
+
+namespace engine {
+class Texture2D;
+}
 
 class CMenuItemFrame;
 class CSceneCallBack;
@@ -19,6 +25,12 @@ class CSwitchMenuItem;
 class CMainScene : public CBaseScene {
 public:
     explicit CMainScene(CSceneCallBack* back);
+
+    // Starts decoding the menu's background off the main thread; answer runs
+    // on the main thread with its texture (null when the file cannot be
+    // read). Whoever holds that texture until a menu is built spares the
+    // menu the decode: the menu then finds it in the texture cache.
+    static void Preload(std::function<void(engine::Texture2D*)> answer);
 
     // Hours (at least two characters, space-padded), minutes and seconds
     // (two digits each) joined by separator, e.g. " 0:12:05" for 725. The

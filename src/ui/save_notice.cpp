@@ -30,17 +30,14 @@ void ShowSaveFailedNotice(const std::string& path) {
     CLocalize* texts = CLocalize::Instance();
     CLocalizeLabel* label = CLocalizeLabel::createWithTTF(
         engine::TTFConfig(texts->GetFontName(), 34), texts->ToStr("save_failed", kEnglish),
-        engine::TextHAlignment::CENTER, kWidth - 60);
+        engine::TextHAlignment::CENTER, kWidth - 60, engine::Color4B(255, 244, 214, 255));
     // The panel grows with the text: a language may need more lines.
     const int height =
         label ? std::max(kHeight, static_cast<int>(label->getContentSize().height) + 2 * kPad)
               : kHeight;
     CRect* panel = CRect::CreateInstance(kWidth, height, engine::Color4B(60, 35, 20, 230), true);
     notice->addChild(panel, 0);
-    if (label) {
-        label->setTextColor(engine::Color4B(255, 244, 214, 255));
-        notice->addChild(label, 1);
-    }
+    if (label) notice->addChild(label, 1);
     ApplyScreenScale(notice);
     // Hidden rather than removed: the director keeps the node until the next
     // notice, and removing it from inside its own action would free it there.

@@ -31,11 +31,11 @@ CStartItem::CStartItem(const engine::MenuItem::Callback& callback) {
         CSection* section = ChooseShowcaseSection(names, &font);
         CRecord* first = section ? section->First() : nullptr;
         if (first) {
-            title_ =
-                CLocalizeLabel::createWithTTF(engine::TTFConfig(font, 40), first->ToString("name"),
-                                              engine::TextHAlignment::CENTER);
+            // Dark: on a light tile.
+            title_ = CLocalizeLabel::createWithTTF(
+                engine::TTFConfig(font, 40), first->ToString("name"),
+                engine::TextHAlignment::CENTER, 0, engine::Color4B(70, 45, 25, 255));
             if (title_) {
-                title_->setTextColor(engine::Color4B(70, 45, 25, 255));  // on a light tile
                 addChild(title_);
                 title_->setPosition(engine::Vec2(460, 200));
                 ApplyScreenScale(title_);

@@ -92,6 +92,95 @@ TEST_F(LabelsTest, TrueTypeLabelDrawsInsideItsBoxAndRerendersOnChange) {
     EXPECT_EQ(brightPixels(img, 0, 0, 800, 1280), 0) << "no red left: the text is blue";
 }
 
+// What a label shows: its size and its texture's pixels.
+struct Drawn {
+    Size size;
+    std::vector<unsigned char> pixels;
+};
+Drawn drawn(const Label* label) {
+    Drawn d{label->getContentSize(), {}};
+    const Texture2D* t = label->getTexture();
+    if (t && t->getSource()) {
+        const Image& image = *t->getSource();
+        d.pixels.assign(
+            image.getData(),
+            image.getData() + static_cast<size_t>(image.getBytesPerRow()) * image.getHeight());
+    }
+    return d;
+}
+
+// Colour and width given at creation (one render) draw exactly what setting
+// them after a plain creation draws, and each of them takes effect.
+TEST_F(LabelsTest, ColourAndWidthGivenAtCreationDrawWhatTheSettersDraw) {
+    const struct {
+        const char* text;
+        TextHAlignment alignment;
+        int width;
+        Color4B colour;
+        bool breaks;  // the width breaks the text into lines
+    } cases[] = {
+        {"Bug Band", TextHAlignment::CENTER, 126, Color4B(70, 45, 25, 255), false},
+        {"Follow the tracks in the snow to the den.", TextHAlignment::CENTER, 300,
+         Color4B(255, 255, 255, 255), true},
+        {"Hop Home", TextHAlignment::LEFT, 0, Color4B(255, 255, 0, 255), false},
+        {"One two three four", TextHAlignment::RIGHT, 150, Color4B(90, 55, 25, 200), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Label* once =
+            Label::createWithTTF(TTFConfig(kFont, 22), c.text, c.alignment, c.width, c.colour);
+        Label* plain = Label::createWithTTF(TTFConfig(kFont, 22), c.text, c.alignment);
+        ASSERT_NE(once, nullptr);
+        ASSERT_NE(plain, nullptr);
+        const Drawn white = drawn(plain);
+        plain->setMaxLineWidth(static_cast<float>(c.width));
+        plain->setTextColor(c.colour);
+        const Drawn a = drawn(once), b = drawn(plain);
+        EXPECT_EQ(a.size, b.size);
+        EXPECT_FALSE(a.pixels.empty());
+        EXPECT_TRUE(a.pixels == b.pixels) << "the same pixels";
+        if (c.breaks) {
+            EXPECT_GT(a.size.height, white.size.height * 1.8f) << "the width broke the line";
+            EXPECT_LE(a.size.width, c.width);
+        }
+        if (!(c.colour == Color4B(255, 255, 255, 255))) {
+            EXPECT_FALSE(a.pixels == white.pixels) << "the colour is drawn";
+        }
+    }
+}
+
+// A setter given what the label has keeps its picture; a change renders a new
+// one whose size the label reports at once (callers lay out right after).
+TEST_F(LabelsTest, OnlyAChangeRendersAndTheNewSizeIsThereAtOnce) {
+    Label* label = Label::createWithTTF(TTFConfig(kFont, 30), "Hop", TextHAlignment::CENTER, 200,
+                                        Color4B(70, 45, 25, 255));
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2(0.5f, 1.0f));
+    // Held, so that a new picture cannot take the old one's address.
+    const RefPtr<Texture2D> first(label->getTexture());
+    ASSERT_NE(first.get(), nullptr);
+    label->setTextColor(Color4B(70, 45, 25, 255));
+    label->setMaxLineWidth(200);
+    label->setAlignment(TextHAlignment::CENTER);
+    label->setString("Hop");
+    EXPECT_EQ(label->getTexture(), first.get()) << "nothing changed, nothing rendered";
+
+    const Size small = label->getContentSize();
+    label->setString("Hop Home Hop Home");
+    const Size big = label->getContentSize();
+    EXPECT_GT(big.height, small.height) << "two lines at width 200";
+    EXPECT_EQ(big, Size(static_cast<float>(label->getTexture()->getPixelsWide()),
+                        static_cast<float>(label->getTexture()->getPixelsHigh())));
+    EXPECT_EQ(label->getAnchorPointInPoints(), Vec2(big.width / 2, big.height));
+    const RefPtr<Texture2D> brown(label->getTexture());
+    label->setTextColor(Color4B(0, 0, 255, 255));
+    EXPECT_NE(label->getTexture(), brown.get()) << "a new colour, a new picture";
+    EXPECT_EQ(label->getContentSize(), big);
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size());
+    EXPECT_EQ(label->getTexture(), nullptr);
+}
+
 TEST_F(LabelsTest, FontsAreReadThroughFileUtilsSoEncipheredFontsWork) {
     Crypt::InstallResourceCipher();
     std::ifstream in(kFont, std::ios::binary);

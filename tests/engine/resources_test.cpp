@@ -470,7 +470,7 @@ TEST(SpriteFrameCacheTest, SheetsAddLookUpAndRemoveTheirFrames) {
 }
 
 // What a scene left behind goes with it: after a scene change, a file's
-// texture that only the cache holds is dropped once the old scene is gone, one
+// texture that only the cache holds is dropped as soon as the old scene is gone, one
 // the new scene draws stays, one made from memory stays, and a dropped one
 // loads again when asked for.
 TEST(TextureCacheTest, ASceneChangeDropsTexturesOnlyTheLeftSceneUsed) {
@@ -494,7 +494,11 @@ TEST(TextureCacheTest, ASceneChangeDropsTexturesOnlyTheLeftSceneUsed) {
     Scene* second = Scene::create();
     second->addChild(Sprite::create(dir / "both.png"));
     director->replaceScene(second);
-    director->drawScene(1.0f / 60);  // the change; the scene left goes at its end
+    // The change: nothing else held the scene left, so its picture goes at
+    // once, before the frame would wait for the new scene's loads.
+    director->drawScene(1.0f / 60);
+    EXPECT_EQ(cache->getTextureForKey(dir / "left.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey(dir / "both.png"), nullptr);
     director->drawScene(1.0f / 60);
     EXPECT_EQ(cache->getTextureForKey(dir / "left.png"), nullptr);
     EXPECT_NE(cache->getTextureForKey(dir / "both.png"), nullptr);

@@ -1,6 +1,8 @@
 // The start screen, stepped headless with the built resources.
 #include "ui/start_scene.h"
 
+#include <SDL_ttf.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,21 @@
 #include "ui/localize.h"
 #include "ui/page_label.h"
 #include "ui/start_item.h"
+
+namespace {
+int g_ttfRenders = 0;
+}  // namespace
+
+// Every TrueType render of this program passes through here on its way to
+// SDL_ttf, so that a test can count what the start screen costs in renders.
+extern "C" SDL_Surface* TTF_RenderUTF8_Blended_Wrapped(TTF_Font* font, const char* text,
+                                                       SDL_Color fg, Uint32 wrapLength) {
+    using Render = SDL_Surface* (*)(TTF_Font*, const char*, SDL_Color, Uint32);
+    static const auto real =
+        reinterpret_cast<Render>(dlsym(RTLD_NEXT, "TTF_RenderUTF8_Blended_Wrapped"));
+    ++g_ttfRenders;
+    return real ? real(font, text, fg, wrapLength) : nullptr;
+}
 
 namespace {
 
@@ -321,6 +338,32 @@ TEST_F(StartScene, ACorruptDownloadFallsBackToTheBuiltInShowcase) {
     auto* again = new CStartScene(&ends);
     again->release();
     EXPECT_EQ(host.On("@download@").size(), 1u);
+}
+
+void CollectLabels(engine::Node* node, std::vector<engine::Label*>* labels) {
+    if (auto* label = dynamic_cast<engine::Label*>(node)) labels->push_back(label);
+    for (engine::Node* child : node->getChildren()) CollectLabels(child, labels);
+}
+
+// A render hints and shapes every glyph, the bulk of the screen's start-up:
+// each caption is rendered once, with its colour and width, and a turn of the
+// featured tile renders its name and description once each.
+TEST_F(StartScene, EachCaptionIsRenderedOnce) {
+    WriteShowcase(More() + "startitems.pkg", 3, SevenGames());
+    const int before = g_ttfRenders;
+    CStartScene* scene = Run();
+    std::vector<engine::Label*> labels;
+    CollectLabels(scene, &labels);
+    // The game's name, "Play Now", seven icons' titles, the featured name and
+    // description.
+    ASSERT_EQ(labels.size(), 11u);
+    for (engine::Label* label : labels) {
+        EXPECT_NE(label->getTexture(), nullptr) << label->getString();
+        EXPECT_GT(label->getContentSize().width, 0) << label->getString();
+    }
+    EXPECT_EQ(g_ttfRenders - before, 11);
+    driver.stepSeconds(7.0);
+    EXPECT_EQ(g_ttfRenders - before, 13) << "the tile turned to the next game";
 }
 
 TEST_F(StartScene, DotsAreCentredThirtySixApartAndShowTheCurrentPage) {

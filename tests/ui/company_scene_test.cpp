@@ -1,5 +1,6 @@
 // The company splash: which sheets the resource list requests, the bar's
-// maximum, and when the main menu is asked for.
+// maximum, when the main menu is asked for, and the menu's background it
+// loads beside the sheets.
 #include "ui/company_scene.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,16 @@
 #include <vector>
 
 #include "../app/host_recorder.h"
+#include "../engine/log_capture.h"
 #include "../support/kept_state.h"
 #include "engine/nodes/sprite.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
 #include "res/async_load_mgr.h"
 #include "res/progress_bar.h"
 #include "scene_world.h"
+#include "ui/main_scene.h"
 
 namespace {
 
@@ -27,9 +32,10 @@ struct Case {
     const char* resTxt;  // null: no resource list at all
     const char* language;
     bool logo;
-    int requested;
+    int requested;                    // as the splash is built
     std::vector<std::string> loaded;  // frames that must be in the cache afterwards
     std::vector<std::string> absent;  // frames of sheets that must not be requested
+    int joined = 0;                   // fallback sheets by the logo's answer
 };
 
 void WriteCompanySheet(bool logo) {
@@ -45,7 +51,10 @@ class CompanySplash : public testing::Test {
 protected:
     void SetUp() override { sceneworld::Launch(); }
     void TearDown() override {
-        for (const char* file : {"res.txt.cpt", "company.plist.cpt", "company.png.cpt"})
+        // Gone before another test looks for the shipped sheets of these names.
+        for (const char* file :
+             {"res.txt.cpt", "company.plist.cpt", "company.png.cpt", "menu.plist.cpt",
+              "menu.png.cpt", "text_en.plist.cpt", "text_en.png.cpt"})
             std::remove((sceneworld::Dir() + file).c_str());
     }
     const kept::All kept_;
@@ -97,9 +106,10 @@ TEST_F(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
          "resource {\n}\nde {\nname=missing_de\n}\nen {\nname=other_en\n}\n",
          "de",
          true,
-         1,  // at first; the English one joins when the German one fails
+         1,
          {"other_en_f.png"},
-         {}},
+         {},
+         1},  // the English one joins when the German one fails, beside the logo
         {"the format names the image's extension",
          "resource {\nname=photo, format=jpg\n}\n",
          "en",
@@ -138,13 +148,16 @@ TEST_F(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
         engine::HeadlessDriver driver;
         mgr->OnSceneEnd(nullptr, SceneCode::Company, 0);
         EXPECT_EQ(host.On("@analytics_page@"), std::vector<std::string>{"company"});
-        driver.step();  // the logo sheet's answer: logo, the listed sheets, the bar
+        // Every listed sheet is asked for as the splash is built, beside the
+        // logo, not after the logo's answer.
+        EXPECT_EQ(CAsyncLoadMgr::Instance()->GetTotalCount() - before, c.requested);
+        driver.step();  // the answers: logo, sheets (and a fallback joining), the bar
         auto* splash = sceneworld::RunningAs<CCompanyScene>();
         ASSERT_NE(splash, nullptr);
         splash->retain();
         CProgressBar* bar = splash->GetProgressBar();
         ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->GetMax() - before, c.requested);
+        EXPECT_EQ(bar->GetMax() - before, c.requested + c.joined);
         EXPECT_EQ(bar->GetMax(), CAsyncLoadMgr::Instance()->GetTotalCount());
         EXPECT_EQ(bar->GetVal(), 0);
 
@@ -188,6 +201,52 @@ TEST_F(CompanySplash, SheetsRequestedBarMaximumAndOneMainMenuAfterTheFade) {
         splash->release();
         EXPECT_EQ(frames->getSpriteFrameByName("company_bar1.png"), nullptr);
     }
+}
+
+// Frames until the splash has handed over to the main menu (null when it
+// does not within its time).
+CMainScene* RunToMenu(engine::HeadlessDriver& driver) {
+    driver.runUntil([] { return sceneworld::RunningAs<CMainScene>() != nullptr; },
+                    kFade + 4 * kTick);
+    return sceneworld::RunningAs<CMainScene>();
+}
+
+TEST_F(CompanySplash, MenuBackgroundIsDecodedDuringTheSplashAndKeptForTheMenu) {
+    // The shipped tree: its res.txt, logo, sheets and the menu's background.
+    sceneworld::EnsureSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources", false);
+    enginetest::LogCapture log(engine::Log::Level::Info);
+    engine::HeadlessDriver driver;
+    // A scene change before the splash: what the scene left alone used goes
+    // a frame after the change, and the menu's background must not go with it.
+    sceneworld::Launch()->OnSceneEnd(nullptr, SceneCode::Company, 0);
+    driver.step();
+    ASSERT_NE(sceneworld::RunningAs<CCompanyScene>(), nullptr);
+    engine::Texture2D* decoded =
+        engine::TextureCache::getInstance()->getTextureForKey("bg1.png.cpt");
+    ASSERT_NE(decoded, nullptr) << "the background is not decoded with the sheets";
+    EXPECT_EQ(log.count({"files: read ", "/bg1.png.cpt"}), 1u);
+
+    CMainScene* menu = RunToMenu(driver);
+    ASSERT_NE(menu, nullptr) << log.joined();
+    ASSERT_NE(menu->GetBackground(), nullptr);
+    // The very texture of the splash's time: read once, never on the menu's frame.
+    EXPECT_EQ(menu->GetBackground()->getTexture(), decoded);
+    EXPECT_EQ(log.count({"files: read ", "/bg1.png.cpt"}), 1u);
+}
+
+TEST_F(CompanySplash, MissingMenuBackgroundStillLogsAndTheMenuRunsWithout) {
+    // Only the temporary folder: the sheets the menu needs, and no bg1.png.
+    WriteCompanySheet(true);
+    sceneworld::WriteSheet("menu", {"E.png"});
+    sceneworld::WriteSheet("text_en", {"t.png"});
+    sceneworld::WriteResource("res.txt", "resource {\nname=menu\n}\nen {\nname=text_en\n}\n");
+    enginetest::LogCapture log;
+    engine::HeadlessDriver driver;
+    sceneworld::Launch()->OnSceneEnd(nullptr, SceneCode::Company, 0);
+    CMainScene* menu = RunToMenu(driver);
+    ASSERT_NE(menu, nullptr) << log.joined();
+    EXPECT_EQ(menu->GetBackground(), nullptr);
+    EXPECT_GE(log.count({"warning", "bg1.png.cpt"}), 1u) << log.joined();
 }
 
 TEST_F(CompanySplash, MissingSheetsCountAsAnsweredAndUncountedRequestsCallBack) {

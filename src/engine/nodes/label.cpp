@@ -79,20 +79,32 @@ Label* Label::create() {
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text,
-                            TextHAlignment alignment, int maxLineWidth) {
+                            TextHAlignment alignment, int maxLineWidth, const Color4B& textColor) {
     return autoreleased(new Label(alignment), [&](Label* label) {
-        if (!label->setTTFConfig(config)) return false;
-        label->maxLineWidth_ = static_cast<float>(maxLineWidth);
-        label->setString(text);
-        return true;
+        return label->initWithTTF(config, text, maxLineWidth, textColor);
     });
 }
 
-bool Label::setTTFConfig(const TTFConfig& config) {
+bool Label::initWithTTF(const TTFConfig& config, const std::string& text, int maxLineWidth,
+                        const Color4B& textColor) {
+    if (!openTTF(config)) return false;
+    text_ = text;
+    maxLineWidth_ = static_cast<float>(maxLineWidth);
+    textColor_ = textColor;
+    render();
+    return true;
+}
+
+bool Label::openTTF(const TTFConfig& config) {
     std::shared_ptr<FontHandle> font = openFont(config);
     if (!font) return false;
     config_ = config;
     font_ = std::move(font);
+    return true;
+}
+
+bool Label::setTTFConfig(const TTFConfig& config) {
+    if (!openTTF(config)) return false;
     render();
     return true;
 }
@@ -104,16 +116,19 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::setMaxLineWidth(float width) {
+    if (width == maxLineWidth_) return;
     maxLineWidth_ = width;
     render();
 }
 
 void Label::setAlignment(TextHAlignment alignment) {
+    if (alignment == alignment_) return;
     alignment_ = alignment;
     render();
 }
 
 void Label::setTextColor(const Color4B& color) {
+    if (color == textColor_) return;
     textColor_ = color;
     render();
 }

@@ -24,8 +24,12 @@ struct TTFConfig {
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 
-// Label renders its text with SDL2_ttf into a texture of its own, again after
-// every change of text, font, alignment, line width or text colour. Lines
+// Label renders its text with SDL2_ttf into a texture of its own when it is
+// made, and again after every change of text, font, alignment, line width or
+// text colour (a setter given what the label already has renders nothing).
+// A render costs the font's hinting and shaping of every glyph, so give what
+// is known (alignment, width, colour) to createWithTTF rather than to the
+// setters right after it. Lines
 // break at line feeds and, with a maximum line width (design units, 0 for
 // none), between words that would run past it; alignment places each line
 // within the widest. Content size is the rendered picture's size, (0, 0) for
@@ -35,10 +39,11 @@ class Label : public Node {
 public:
     // A label without a font (it draws nothing until setTTFConfig succeeds).
     static Label* create();
-    // Null when the font cannot be read.
+    // Rendered once, with all of these. Null when the font cannot be read.
     static Label* createWithTTF(const TTFConfig& config, const std::string& text,
                                 TextHAlignment alignment = TextHAlignment::LEFT,
-                                int maxLineWidth = 0);
+                                int maxLineWidth = 0,
+                                const Color4B& textColor = Color4B(255, 255, 255, 255));
 
     // False (and nothing changed) when the file is missing, unreadable or not a
     // font, or the size is not 1 to 1024 points.
@@ -62,7 +67,13 @@ protected:
     explicit Label(TextHAlignment alignment = TextHAlignment::LEFT);
     ~Label() override;
 
+    // What createWithTTF sets up, for labels of derived classes; renders once.
+    // False (and nothing changed) as for setTTFConfig.
+    bool initWithTTF(const TTFConfig& config, const std::string& text, int maxLineWidth,
+                     const Color4B& textColor);
+
 private:
+    bool openTTF(const TTFConfig& config);
     void render();
 
     TTFConfig config_;

@@ -30,8 +30,9 @@ void TextureCache::hookFrameStart() {
     Director* director = Director::getInstance();
     sceneChanges_ = director->getSceneChanges();
     director->addFrameStartHook([this, director] {
-        // The scene left goes with the autorelease pool at the end of the
-        // frame that changed scenes, so its pictures are let go one frame on.
+        // A scene left that only the autorelease pool still holds goes at the
+        // end of the frame that changed scenes, so its pictures are let go
+        // one frame on.
         if (dropPending_) {
             dropPending_ = false;
             removeUnusedFileTextures();
@@ -45,6 +46,10 @@ void TextureCache::hookFrameStart() {
         if (director->getSceneChanges() != sceneChanges_) {
             sceneChanges_ = director->getSceneChanges();
             dropPending_ = true;
+            // A scene left that nothing holds any more is gone already: its
+            // pictures go now, before this frame waits for the loads the new
+            // scene asked for, so the two never take memory side by side.
+            removeUnusedFileTextures();
         }
         deliverAsyncLoads();
     });

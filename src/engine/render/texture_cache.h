@@ -34,9 +34,13 @@ class Texture2D;
 //
 // A texture read from a file that only the cache holds once the running
 // scene has changed (the scene left used it and the one entered does not) is
-// dropped at the start of the next frame, so a start screen's or a logo's
-// pictures do not stay for the rest of the run; asking for the file again
-// loads it again. Textures made from images in memory stay until removed.
+// dropped at the start of the frame that makes the change, before that frame
+// waits for loads, or of the next one when the autorelease pool still held
+// the scene left; so a start screen's or a logo's pictures do not stay for
+// the rest of the run, nor beside the next scene's loads. Asking for the file
+// again loads it again; a picture loaded ahead for a later scene must be held
+// until that scene takes it. Textures made from images in memory stay until
+// removed.
 //
 // Everything except the workers' own reading is main thread only.
 class TextureCache {
