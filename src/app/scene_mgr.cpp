@@ -139,8 +139,12 @@ void CSceneMgr::Transition(const char* page, bool fullAd,
     scene->release();  // the director holds it now
 }
 
-void CSceneMgr::ShowStart() {
+void CSceneMgr::Preload() {
     CStartScene::Preload();
+}
+
+void CSceneMgr::ShowStart() {
+    Preload();
     Transition("start", false, [this] { return new CStartScene(this); });
 }
 void CSceneMgr::ShowCompany() {

@@ -32,6 +32,12 @@ public:
     // default). Set it before the first Instance().
     static void SetClock(Clock clock);
 
+    // Starts loading the first scene's pictures on the texture cache's loader
+    // threads. A host that can read the resources (search paths and cipher
+    // set) before it has a render device calls it then, so the pictures
+    // decode while the device and the game set up; Run takes them as they
+    // are (and asks for them itself when this was not called).
+    static void Preload();
     // Shows the start screen.
     void Run();
 

@@ -151,6 +151,11 @@ std::string DesktopHost::LanguageFromLocale(const char* locale) {
     return language;
 }
 
+void DesktopHost::Preload() {
+    Crypt::InstallResourceCipher();
+    CSceneMgr::Preload();
+}
+
 DesktopHost::DesktopHost(DesktopHostOptions options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {

@@ -53,6 +53,11 @@ public:
     // none, "C" and "POSIX".
     static std::string LanguageFromLocale(const char* locale);
 
+    // Puts the resource cipher in and starts loading the game's first
+    // pictures (CSceneMgr::Preload), so they decode while the backend opens
+    // and the host starts. Call once the search paths are set, before Start.
+    static void Preload();
+
     explicit DesktopHost(DesktopHostOptions options);
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;

@@ -87,6 +87,14 @@ bool startScenes(const DesktopOptions& o, DesktopHost& host, engine::Backend* ba
     return true;
 }
 
+// The end of a run that could not start: the loads that the early start
+// began finish before the program's static objects go.
+int fail(engine::Backend* backend) {
+    if (backend) backend->close();
+    engine::TextureCache::getInstance()->shutdown();
+    return 1;
+}
+
 int runHeadless(const DesktopOptions& o) {
     // Headless runs are silent and the same every time: the offscreen backend
     // makes loads finish before the frame after their request, and time steps
@@ -103,7 +111,7 @@ int runHeadless(const DesktopOptions& o) {
         std::string error;
         if (!egl.open(static_cast<int>(size.width), static_cast<int>(size.height), &error)) {
             std::fprintf(stderr, "hophome: no offscreen OpenGL ES 2 surface: %s\n", error.c_str());
-            return 1;
+            return fail(nullptr);
         }
         owned.reset(new engine::GlesBackend(size, true));
     } else {
@@ -112,13 +120,10 @@ int runHeadless(const DesktopOptions& o) {
     engine::Backend& backend = *owned;
     if (!backend.open()) {
         std::fprintf(stderr, "hophome: cannot open the offscreen surface\n");
-        return 1;
+        return fail(nullptr);
     }
     DesktopHost host(o.host);
-    if (!startScenes(o, host, &backend)) {
-        backend.close();
-        return 1;
-    }
+    if (!startScenes(o, host, &backend)) return fail(&backend);
     engine::HeadlessDriver driver;
     int rc = 0;
     if (!o.script.empty()) {
@@ -156,7 +161,7 @@ int runWindow(const DesktopOptions& o) {
     if (!backend.open()) {
         std::fprintf(stderr, "hophome: cannot open a window: %s; use --headless to run without one\n",
                      backend.openError().c_str());
-        return 1;
+        return fail(nullptr);
     }
     engine::Director* director = engine::Director::getInstance();
     engine::EventDispatcher* events = director->getEventDispatcher();
@@ -170,10 +175,7 @@ int runWindow(const DesktopOptions& o) {
         };
         events->addEventListenerWithFixedPriority(keys, 1);
     }
-    if (!startScenes(o, host, &backend)) {
-        backend.close();
-        return 1;
-    }
+    if (!startScenes(o, host, &backend)) return fail(&backend);
     if (!o.demo) {
         backend.setBackgroundHook([&host](bool inBackground) {
             if (inBackground)
@@ -216,5 +218,8 @@ int hophome_desktop_main(int argc, char** argv) {
     if (bad < 0) return 0;
     if (bad > 0) return bad;
     setUpFiles(o);
+    // The start screen's pictures decode on the loader threads while the
+    // backend opens and the game sets up, instead of after.
+    if (!o.demo) DesktopHost::Preload();
     return o.headless ? runHeadless(o) : runWindow(o);
 }

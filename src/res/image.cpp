@@ -33,13 +33,17 @@ constexpr unsigned kMaxSide = 4096;
 }  // namespace
 
 bool CImage::Load(const unsigned char* data, size_t size, bool /*rgba*/) {
+    return Decode(this, data, size);
+}
+
+bool CImage::Decode(engine::Image* out, const unsigned char* data, size_t size) {
     if (!data || size == 0) return false;
     // The decoder allocates what the header declares before it reads a row,
     // so a few bytes of a download could ask for gigabytes: look first.
     unsigned w = 0, h = 0;
     if (!declaredSize(data, size, &w, &h)) return false;
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
-    return initWithImageData(data, size);
+    return out->initWithImageData(data, size);
 }
 
 engine::Texture2D* CImage::GetTexture() {

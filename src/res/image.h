@@ -37,6 +37,9 @@ public:
     // only and is accepted for callers that pass it: a JPEG always decodes to three bytes a pixel
     // and a PNG keeps its own channels.
     bool Load(const unsigned char* data, size_t size, bool rgba);
+    // What Load(data, size, rgba) does, into any picture: no observer and no
+    // texture are involved, so any thread may decode.
+    static bool Decode(engine::Image* out, const unsigned char* data, size_t size);
 
     // The texture, made on the first call; null, and nothing kept, while the
     // picture is empty. Loading another picture afterwards does not change a

@@ -25,7 +25,7 @@ CImagePackage::CImagePackage(int width, int height, bool alpha)
       height_(RoundedSide(height)),
       alpha_(alpha),
       shelves_(width_, height_),
-      pixels_(static_cast<size_t>(width_) * height_ * (alpha ? 4 : 3), 0),
+      pixels_(static_cast<size_t>(width_) * height_ * (alpha ? 4 : 3)),
       bytesPerPixel_(alpha ? 4 : 3) {
     CGData::Instance()->Join(this);
 }

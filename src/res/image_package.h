@@ -1,8 +1,12 @@
 // One runtime texture atlas of small pictures from file packages.
 #pragma once
 
+#include <cstddef>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/gdata.h"
@@ -14,6 +18,38 @@ namespace engine {
 class Image;
 class Texture2D;
 }  // namespace engine
+
+// Memory that starts as zero bytes without being written: calloc hands a
+// block this large out as fresh pages the kernel has cleared already, so an
+// atlas costs no clearing pass, and the parts no picture covers are never
+// even touched (an upload reads them as the kernel's shared zero page).
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n ? n : 1, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    // A value-initialised element is the zero calloc gave it already.
+    template <class U>
+    void construct(U*) {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const ZeroedAllocator<U>&) const {
+        return false;
+    }
+};
 
 // CImagePackage packs pictures into one atlas of a fixed size and kind: with
 // alpha it holds four bytes a pixel (RGBA8888) and takes only four-channel
@@ -59,7 +95,8 @@ public:
     // The place of name (pixels, y from the top); false for an unknown name.
     bool GetPlace(const std::string& name, ShelfPacker::Place* place) const;
     // The atlas pixels, rows from the top, GetWidth() x GetBytesPerPixel() a row.
-    const std::vector<unsigned char>& GetPixels() const { return pixels_; }
+    using Pixels = std::vector<unsigned char, ZeroedAllocator<unsigned char>>;
+    const Pixels& GetPixels() const { return pixels_; }
     int GetBytesPerPixel() const { return bytesPerPixel_; }
     // The texture as it stands (null until a sprite was asked for since the
     // last change).
@@ -74,7 +111,7 @@ private:
     int height_;
     bool alpha_;
     ShelfPacker shelves_;
-    std::vector<unsigned char> pixels_;
+    Pixels pixels_;
     int bytesPerPixel_;
     engine::RefPtr<engine::Texture2D> texture_;
     std::map<std::string, ShelfPacker::Place> places_;

@@ -24,6 +24,10 @@ public:
     // True when the picture is (or already was) held. The error number is
     // the failing atlas's.
     bool Add(CFilePackage* package, const std::string& name) override;
+    // Add for each name in order, with the same places, errors and log lines;
+    // the pictures decode side by side first (on up to four threads, the
+    // caller's among them), which is what a row of icons mostly costs.
+    void AddAll(CFilePackage* package, const std::vector<std::string>& names);
     // The first atlas's sprite of name, in creation order, or null.
     engine::Sprite* CreateSprite(const std::string& name) override;
     virtual bool IsExist(const std::string& name) const;
@@ -34,6 +38,10 @@ public:
 
 private:
     CImagePackage* NewAtlas();
+    // Add's placing of a picture: try tries the newest atlas, and once more a
+    // fresh one when that one is full.
+    template <class Try>
+    bool Place(const std::string& name, Try try_);
 
     int width_;
     int height_;

@@ -58,8 +58,11 @@ bool g_downloadPending = true;
 
 void CStartScene::Preload() {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
-    cache->addImageAsync(std::string(kBackground) + ".cpt", nullptr);
-    cache->addImageAsync(kSheetImage, nullptr);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // A picture the search paths do not find yet is left to the scene: the
+    // launch adds a path of its own before the scene is built.
+    for (const std::string& file : {std::string(kBackground) + ".cpt", std::string(kSheetImage)})
+        if (!files->fullPathForFilename(file).empty()) cache->addImageAsync(file, nullptr);
 }
 
 CStartScene::CStartScene(CSceneCallBack* callback)
@@ -140,8 +143,10 @@ int CStartScene::Init(const std::string& dir, int* version) {
     if (!section) return 0;
 
     const std::vector<CRecord*> games = AcceptedGames(&package, section, dir);
+    std::vector<std::string> iconNames;
+    for (CRecord* r : games) iconNames.push_back(r->ToString("icon"));
+    imagePackages_->AddAll(&package, iconNames);
     for (CRecord* r : games) {
-        imagePackages_->Add(&package, r->ToString("icon"));
         FeatredItemInfo info{r->ToString("icon"), r->ToString("name"), r->ToString("info"),
                              r->ToString("appid")};
         if (!IsMe(info.appid) && info.Check()) featuredList_.push_back(info);

@@ -40,7 +40,11 @@ public:
     // Starts decoding the screen's two pictures (the background and the
     // sheet's) side by side on the texture cache's loader threads; the
     // constructor's synchronous loads then take them, so the launch need not
-    // decode one after the other. Called just before the scene is built.
+    // decode one after the other. Called just before the scene is built, and
+    // earlier by a host that can (CSceneMgr::Preload): a second call joins the
+    // loads under way, or finds the pictures cached. A picture the search
+    // paths do not find is not asked for (the scene reads it, or says it is
+    // missing, with the paths it is built with).
     static void Preload();
 
     // Loads the showcase package of dir (empty: the built-in one) and builds
