@@ -27,9 +27,9 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 // Label renders its text with SDL2_ttf into a texture of its own when it is
 // made, and again after every change of text, font, alignment, line width or
 // text colour (a setter given what the label already has renders nothing).
-// A render costs the font's hinting and shaping of every glyph, so give what
-// is known (alignment, width, colour) to createWithTTF rather than to the
-// setters right after it. Lines
+// A render shapes the text and blends every glyph (the first use of a glyph
+// at a size also hints it), so give what is known (alignment, width, colour)
+// to createWithTTF rather than to the setters right after it. Lines
 // break at line feeds and, with a maximum line width (design units, 0 for
 // none), between words that would run past it; alignment places each line
 // within the widest. Content size is the rendered picture's size, (0, 0) for
