@@ -4,9 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/platform/file_utils.h"
@@ -65,6 +65,24 @@ std::shared_ptr<FontHandle> openFont(const TTFConfig& config) {
     if (!handle->font) return nullptr;
     cache[key] = handle;
     return handle;
+}
+
+// SDL_ttf's picture as an RGBA texture, converted in one pass into a store
+// that is not zero-filled first. Null when the conversion fails.
+RefPtr<Texture2D> textureOf(SDL_Surface* s) {
+    const size_t bytes = static_cast<size_t>(s->w) * s->h * 4;
+    std::unique_ptr<unsigned char[]> px(new (std::nothrow) unsigned char[bytes]);
+    if (!px || SDL_LockSurface(s) != 0) return nullptr;
+    const int failed = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                                         SDL_PIXELFORMAT_RGBA32, px.get(), s->w * 4);
+    SDL_UnlockSurface(s);
+    if (failed) return nullptr;
+    RefPtr<Texture2D> texture(new Texture2D());
+    texture->release();
+    if (!texture->initWithData(px.get(), Texture2D::PixelFormat::RGBA8888, s->w, s->h,
+                               Size(static_cast<float>(s->w), static_cast<float>(s->h))))
+        return nullptr;
+    return texture;
 }
 
 }  // namespace
@@ -146,31 +164,9 @@ void Label::render() {
     const SDL_Color c{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
     const Uint32 wrap = maxLineWidth_ > 0 ? static_cast<Uint32>(std::lround(maxLineWidth_)) : 0;
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_->font, text_.c_str(), c, wrap);
-    if (!s) {
-        setContentSize(Size());
-        return;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) {
-        setContentSize(Size());
-        return;
-    }
-    std::vector<unsigned char> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    const int w = rgba->w, h = rgba->h;
-    SDL_FreeSurface(rgba);
-    Texture2D* t = new Texture2D();
-    if (t->initWithData(px.data(), Texture2D::PixelFormat::RGBA8888, w, h,
-                        Size(static_cast<float>(w), static_cast<float>(h))))
-        texture_ = t;
-    t->release();
-    setContentSize(texture_ ? Size(static_cast<float>(w), static_cast<float>(h)) : Size());
+    texture_ = s ? textureOf(s) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    setContentSize(texture_ ? texture_->getContentSize() : Size());
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& transform) {
