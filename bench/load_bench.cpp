@@ -80,21 +80,45 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The splash's way: every sheet asked of the loader at once, then waited for.
+// Returns how many answers came with their texture; answered counts them all.
+int loadThroughLoader(const std::vector<Sheet>& sheets, int& answered) {
+    TextureCache* cache = TextureCache::getInstance();
+    int loaded = 0;
+    for (const Sheet& s : sheets)
+        CAsyncLoadMgr::Instance()->AddPlist(
+            s.plist, s.image, [&](const std::string&, const std::string& image) {
+                ++answered;
+                loaded += cache->getTextureForKey(image) != nullptr;
+            });
+    while (cache->getPendingAsyncCount() > 0) {
+        cache->waitForAsyncLoads();
+        cache->deliverAsyncLoads();
+    }
+    return loaded;
+}
+
+// Each splash benchmark first loads the sheets once, untimed, its own way. The
+// first load in a process pays for memory the process never touched before
+// (and the loader for starting its threads), which whichever benchmark runs
+// later would find ready: without this the order of the benchmarks, not the
+// loader, decided the ratios. A fresh process's cold start is what
+// startup_bench counts.
+void warmUp(const std::vector<Sheet>& sheets, bool throughLoader) {
+    int answered = 0;
+    if (throughLoader)
+        loadThroughLoader(sheets, answered);
+    else
+        for (const Sheet& s : sheets) loadOne(s);
+    dropSheets(sheets);
+}
+
 void BM_SplashLoad_Threads(benchmark::State& state) {
     const auto& sheets = splashSheets();
-    TextureCache* cache = TextureCache::getInstance();
+    warmUp(sheets, true);
     int answered = 0, loaded = 0;
     for (auto _ : state) {
-        for (const Sheet& s : sheets)
-            CAsyncLoadMgr::Instance()->AddPlist(
-                s.plist, s.image, [&](const std::string&, const std::string& image) {
-                    ++answered;
-                    loaded += cache->getTextureForKey(image) != nullptr;
-                });
-        while (cache->getPendingAsyncCount() > 0) {
-            cache->waitForAsyncLoads();
-            cache->deliverAsyncLoads();
-        }
+        loaded += loadThroughLoader(sheets, answered);
         state.PauseTiming();
         dropSheets(sheets);
         state.ResumeTiming();
@@ -110,6 +134,7 @@ BENCHMARK(BM_SplashLoad_Threads)
 
 void BM_SplashLoad_OneThread(benchmark::State& state) {
     const auto& sheets = splashSheets();
+    warmUp(sheets, false);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (const Sheet& s : sheets)
@@ -129,6 +154,7 @@ void BM_SplashLoad_Floor(benchmark::State& state) {
     const auto& sheets = splashSheets();
     const unsigned threads = std::max<unsigned>(
         1, std::min<unsigned>(usableCores(), static_cast<unsigned>(sheets.size())));
+    warmUp(sheets, false);
     for (auto _ : state) {
         double longest = 0, total = 0;
         for (const Sheet& s : sheets) {
