@@ -360,8 +360,10 @@ TEST(ImageTest, JpegsDecodeToSdlImagesPixelsAndDamagedOnesAreRefused) {
         ASSERT_EQ(img.getBitsPerPixel(), 24);
         ASSERT_EQ(img.getWidth(), w);
         ASSERT_EQ(img.getHeight(), h);
-        SDL_Surface* reference =
-            IMG_LoadJPG_RW(SDL_RWFromConstMem(jpeg.data(), static_cast<int>(jpeg.size())));
+        SDL_RWops* source = SDL_RWFromConstMem(jpeg.data(), static_cast<int>(jpeg.size()));
+        ASSERT_NE(source, nullptr);
+        SDL_Surface* reference = IMG_LoadJPG_RW(source);  // leaves the source open
+        SDL_RWclose(source);
         ASSERT_NE(reference, nullptr);
         SDL_Surface* rgb24 = SDL_ConvertSurfaceFormat(reference, SDL_PIXELFORMAT_RGB24, 0);
         SDL_FreeSurface(reference);
