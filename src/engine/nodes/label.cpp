@@ -63,6 +63,13 @@ std::shared_ptr<FontHandle> openFont(const TTFConfig& config) {
         SDL_RWFromConstMem(handle->bytes->data(), static_cast<int>(handle->bytes->size()));
     handle->font = rw ? TTF_OpenFontRW(rw, 1, points) : nullptr;
     if (!handle->font) return nullptr;
+    // Unhinted outlines: at the sizes and scales the game draws (22 to 48
+    // points, on phone screens of 1.5x to 3x) the font's bytecode hinting moves
+    // stems by a fraction of a pixel that no player sees, yet it was half of
+    // what a caption cost: every glyph ran it once for its advance while
+    // shaping and again for its picture. The start screen's captions lie on
+    // the way to the first playable screen.
+    TTF_SetFontHinting(handle->font, TTF_HINTING_NONE);
     cache[key] = handle;
     return handle;
 }
