@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,9 +123,25 @@ void BM_EmptySceneProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptySceneProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
+// The median peak of three runs of script. One run's peak wanders by some
+// hundreds of KiB, now and then by 2 MiB (how long a left scene's pictures and
+// the next scene's live side by side depends on when the loads end), which is
+// as much as the growth allowed; a median of three holds still. ok turns false
+// when a run fails.
+double medianPeak(const std::string& script, bool& ok) {
+    std::vector<double> peaks;
+    for (int i = 0; i < 3; ++i) {
+        const Run run = runGame(script, false);
+        ok = ok && run.ok;
+        peaks.push_back(run.peakBytes);
+    }
+    std::sort(peaks.begin(), peaks.end());
+    return peaks[1];
+}
+
 // Peak memory against its budget, the pixels the main menu's textures hold
-// plus 16 MiB, all in MiB. Growth: a run with 1,000 scene changes after the
-// main menu against one with 10 (the first changes raise the peak once, two
+// plus 16 MiB, all in MiB. Growth: runs with 1,000 scene changes after the
+// main menu against runs with 10 (the first changes raise the peak once, two
 // scenes' pictures living side by side while one replaces the other); the
 // difference is what piles up (growth_MiB).
 void BM_PeakMemoryAtMainMenu(benchmark::State& state) {
@@ -132,10 +149,11 @@ void BM_PeakMemoryAtMainMenu(benchmark::State& state) {
     for (auto _ : state) {
         const Run empty = runProcess({kEmptyScene});
         const Run game = runGame(menu, true);
-        const Run short_run = runGame(few, false);
-        const Run long_run = runGame(many, false);
+        bool changesOk = true;
+        const double shortPeak = medianPeak(few, changesOk);
+        const double longPeak = medianPeak(many, changesOk);
         const double textures = textureBytes(game.err);
-        if (!empty.ok || !game.ok || !short_run.ok || !long_run.ok || textures < 0) {
+        if (!empty.ok || !game.ok || !changesOk || textures < 0) {
             state.SkipWithError("a run failed or reported no textures");
             break;
         }
@@ -145,9 +163,9 @@ void BM_PeakMemoryAtMainMenu(benchmark::State& state) {
         state.counters["game_MiB"] = (game.peakBytes - empty.peakBytes) / kMiB;
         state.counters["textures_MiB"] = textures / kMiB;
         state.counters["budget_MiB"] = textures / kMiB + 16.0;
-        state.counters["after_10_changes_MiB"] = short_run.peakBytes / kMiB;
-        state.counters["after_1000_changes_MiB"] = long_run.peakBytes / kMiB;
-        state.counters["growth_MiB"] = (long_run.peakBytes - short_run.peakBytes) / kMiB;
+        state.counters["after_10_changes_MiB"] = shortPeak / kMiB;
+        state.counters["after_1000_changes_MiB"] = longPeak / kMiB;
+        state.counters["growth_MiB"] = (longPeak - shortPeak) / kMiB;
     }
 }
 BENCHMARK(BM_PeakMemoryAtMainMenu)
