@@ -242,7 +242,7 @@ void decodeLibpng(benchmark::State& state, std::vector<unsigned char> bytes) {
 // sheet (every *.plist.cpt with its PNG).
 void registerSheetDecoding() {
     setUpFiles();
-    const char* sheets[] = {"game",    "menu",    "result",  "company", "start_game",
+    const char* sheets[] = {"game",    "menu",    "result",  "rabbits", "company", "start_game",
                             "text_en", "text_de", "text_fr", "text_es", "text_ru"};
     for (const char* name : sheets) {
         std::vector<unsigned char> bytes =
