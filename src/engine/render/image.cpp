@@ -136,6 +136,12 @@ namespace {
 // (transparent huge pages, where the kernel offers them) the same bytes take
 // a few hundred faults instead of thousands. Only whole huge pages inside the
 // store are marked, so the resident size stays the bytes used.
+// On a virtual machine whose host takes back the guest's free memory, a huge
+// page handed out from memory the host took back costs about 2 ms a MiB, one
+// thread at a time, against 0.02 ms for one freed a moment ago and 0.35 ms
+// (in parallel) for 4 KiB pages; which one a launch gets is luck, so launches
+// there come in two speeds. Huge pages still win on average: 60 alternated
+// launches to the main menu took 22.2 ms with them and 24.2 ms without.
 constexpr size_t kHugePage = size_t{2} << 20;
 
 unsigned char* allocateStore(size_t bytes) {
