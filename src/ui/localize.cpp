@@ -6,6 +6,8 @@
 
 namespace {
 
+const char kShippedFont[] = "font.ttf";
+
 engine::ValueMap ReadDictionary(const std::string& language) {
     return engine::getValueMapFromFile(language + ".xml.cpt");
 }
@@ -28,8 +30,8 @@ CLocalize::CLocalize() {
 
 void CLocalize::Reload() {
     const engine::ValueMap english = ReadDictionary("en");
-    enFontName_ = TextOr(english, "font_name", "font.ttf");
-    enStartFontName_ = TextOr(english, "startfont_name", "font.ttf");
+    enFontName_ = TextOr(english, "font_name", kShippedFont);
+    enStartFontName_ = TextOr(english, "startfont_name", kShippedFont);
     language_ = CEnviroment::Instance()->GetLanguage();
     dictionary_ = language_ == "en" ? english : ReadDictionary(language_);
     if (dictionary_.empty()) {
@@ -96,6 +98,10 @@ bool CLocalize::IsLocalize() const {
 
 std::string CLocalize::GetFontName() const {
     return fontName_.empty() ? GetEnFontName() : fontName_ + ".cpt";
+}
+
+std::string CLocalize::GetShippedFontName() {
+    return std::string(kShippedFont) + ".cpt";
 }
 
 std::string CLocalize::GetEnFontName() const {

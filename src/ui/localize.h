@@ -44,6 +44,9 @@ public:
     std::string GetEnFontName() const;
     std::string GetStartFontName() const;
     std::string GetEnStartFontName() const;
+    // The font the game ships: what the English dictionary falls back to, and
+    // what every shipped dictionary names. Known before any dictionary is read.
+    static std::string GetShippedFontName();
 
     float GetFontY() const { return fontY_; }
     float GetFontScale() const { return fontScale_; }

@@ -14,6 +14,7 @@
 #include "data/ini.h"
 #include "engine/core/log.h"
 #include "engine/event/touch.h"
+#include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "engine/platform/file_utils.h"
@@ -23,6 +24,7 @@
 #include "engine/render/texture_cache.h"
 #include "res/image_packages.h"
 #include "ui/icon_with_label.h"
+#include "ui/localize.h"
 #include "ui/page_label.h"
 #include "ui/showcase_section.h"
 #include "ui/start_item.h"
@@ -63,6 +65,11 @@ void CStartScene::Preload() {
     // launch adds a path of its own before the scene is built.
     for (const std::string& file : {std::string(kBackground) + ".cpt", std::string(kSheetImage)})
         if (!files->fullPathForFilename(file).empty()) cache->addImageAsync(file, nullptr);
+    // Captions are the screen's first use of a font; its file is read and
+    // deciphered meanwhile. The dictionaries, which name the start font, are
+    // not read yet: the shipped font is the likely one, and another costs
+    // only this read.
+    engine::Label::preloadFont(CLocalize::GetShippedFontName());
 }
 
 CStartScene::CStartScene(CSceneCallBack* callback)

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <future>
 #include <map>
 #include <memory>
 #include <new>
@@ -27,22 +28,56 @@ struct FontHandle {
 
 namespace {
 
-// A font file's bytes, read (and deciphered) once per process however many
-// sizes and labels use it, and held to the end. Known by the full path the
-// name resolves to, so another search path finds another file; a file that
-// could not be read is tried again next time. Null when it cannot be read.
-std::shared_ptr<const std::vector<unsigned char>> fontBytes(const std::string& file) {
-    static std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> files;
-    FileUtils* fu = FileUtils::getInstance();
-    const std::string path = fu->fullPathForFilename(file);
-    auto& bytes = files[path];
-    if (!bytes) {
-        std::vector<unsigned char> read = fu->getDataFromFile(file);
-        if (read.empty()) return nullptr;
-        bytes = std::make_shared<const std::vector<unsigned char>>(std::move(read));
+using FontBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
+FontBytes readFont(const std::string& file) {
+    std::vector<unsigned char> read = FileUtils::getInstance()->getDataFromFile(file);
+    if (read.empty()) return nullptr;
+    return std::make_shared<const std::vector<unsigned char>>(std::move(read));
+}
+
+// Font files' bytes by the full path their names resolve to (so another
+// search path finds another file): read (and deciphered) once per process
+// however many sizes and labels use them, and held to the end, or still being
+// read by preloadFont's thread. The map itself is the main thread's. Made
+// after FileUtils, so a read still under way at exit ends before FileUtils
+// goes.
+std::map<std::string, std::shared_future<FontBytes>>& fontFiles() {
+    FileUtils::getInstance();
+    static std::map<std::string, std::shared_future<FontBytes>> files;
+    return files;
+}
+
+// A font file's bytes, waiting for a preload under way; a file that could not
+// be read is tried again next time. Null when it cannot be read.
+FontBytes fontBytes(const std::string& file) {
+    auto& files = fontFiles();
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    auto it = files.find(path);
+    if (it != files.end()) {
+        if (FontBytes bytes = it->second.get()) return bytes;
+        files.erase(it);
     }
+    FontBytes bytes = readFont(file);
+    if (!bytes) return nullptr;
+    std::promise<FontBytes> read;
+    read.set_value(bytes);
+    files[path] = read.get_future().share();
     return bytes;
 }
+
+}  // namespace
+
+void Label::preloadFont(const std::string& file) {
+    auto& files = fontFiles();
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty() || files.count(path)) return;
+    // Read by its full path: the search paths may change on the main thread
+    // meanwhile.
+    files[path] = std::async(std::launch::async, readFont, path).share();
+}
+
+namespace {
 
 // Fonts are shared by every label of the same file and size; a cache entry
 // goes when its last label does.

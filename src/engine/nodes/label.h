@@ -45,6 +45,16 @@ public:
                                 int maxLineWidth = 0,
                                 const Color4B& textColor = Color4B(255, 255, 255, 255));
 
+    // Starts reading (and deciphering) a font file on a thread of its own, so
+    // that the first label of that file, made later, takes the bytes read
+    // instead of reading them itself (it waits for a read still under way).
+    // The bytes are kept for the process, as every label's font's are. A name
+    // the search paths do not find now, or a file read already, starts
+    // nothing; a read that fails leaves the first label to read the file
+    // again, with the log lines of its own read. A file no label uses costs
+    // the read and its memory. Main thread.
+    static void preloadFont(const std::string& file);
+
     // False (and nothing changed) when the file is missing, unreadable or not a
     // font, or the size is not 1 to 1024 points.
     virtual bool setTTFConfig(const TTFConfig& config);
