@@ -25,8 +25,11 @@ CImagePackage::CImagePackage(int width, int height, bool alpha)
       height_(RoundedSide(height)),
       alpha_(alpha),
       shelves_(width_, height_),
-      pixels_(static_cast<size_t>(width_) * height_ * (alpha ? 4 : 3)),
+      pixels_(std::make_shared<engine::Image>()),
       bytesPerPixel_(alpha ? 4 : 3) {
+    // Transparent black without a clearing pass; the parts no picture covers
+    // are never touched.
+    pixels_->initZeroed(width_, height_, alpha ? 32 : 24);
     CGData::Instance()->Join(this);
 }
 
@@ -74,9 +77,10 @@ bool CImagePackage::AddImage(const std::string& name, const engine::Image* image
     const size_t rowBytes = static_cast<size_t>(w) * bytesPerPixel_;
     const size_t atlasRow = static_cast<size_t>(width_) * bytesPerPixel_;
     const unsigned char* src = image->getData();
+    unsigned char* dst = PixelsToPaint() + static_cast<size_t>(place.y) * atlasRow +
+                         static_cast<size_t>(place.x) * bytesPerPixel_;
     for (int r = 0; r < h; ++r)
-        std::memcpy(&pixels_[(static_cast<size_t>(place.y) + r) * atlasRow +
-                             static_cast<size_t>(place.x) * bytesPerPixel_],
+        std::memcpy(dst + static_cast<size_t>(r) * atlasRow,
                     src + static_cast<size_t>(r) * rowBytes, rowBytes);
     places_[name] = place;
     DropTexture();
@@ -103,10 +107,14 @@ void CImagePackage::OnGlRestoreChanged(bool /*glRestore*/) {
 }
 
 bool CImagePackage::Upload(engine::Texture2D* texture) const {
-    return texture->initWithData(
-        pixels_.data(),
-        alpha_ ? engine::Texture2D::PixelFormat::RGBA8888 : engine::Texture2D::PixelFormat::RGB888,
-        width_, height_, engine::Size(static_cast<float>(width_), static_cast<float>(height_)));
+    // Shared, not copied: a copy was a store of fresh memory the size of the
+    // whole atlas, which cost more in page faults than the copying itself.
+    return texture->initWithImage(std::shared_ptr<const engine::Image>(pixels_));
+}
+
+unsigned char* CImagePackage::PixelsToPaint() {
+    if (pixels_.use_count() > 1) pixels_ = std::make_shared<engine::Image>(*pixels_);
+    return pixels_->getMutableData();
 }
 
 bool CImagePackage::IsExist(const std::string& name) const {

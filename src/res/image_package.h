@@ -1,13 +1,9 @@
 // One runtime texture atlas of small pictures from file packages.
 #pragma once
 
-#include <cstddef>
-#include <cstdlib>
 #include <map>
-#include <new>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/gdata.h"
 #include "engine/core/ref.h"
@@ -19,38 +15,6 @@ class Image;
 class Texture2D;
 }  // namespace engine
 
-// Memory that starts as zero bytes without being written: calloc hands a
-// block this large out as fresh pages the kernel has cleared already, so an
-// atlas costs no clearing pass, and the parts no picture covers are never
-// even touched (an upload reads them as the kernel's shared zero page).
-template <class T>
-struct ZeroedAllocator {
-    using value_type = T;
-    ZeroedAllocator() = default;
-    template <class U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) {}
-    T* allocate(std::size_t n) {
-        if (void* p = std::calloc(n ? n : 1, sizeof(T))) return static_cast<T*>(p);
-        throw std::bad_alloc();
-    }
-    void deallocate(T* p, std::size_t) { std::free(p); }
-    // A value-initialised element is the zero calloc gave it already.
-    template <class U>
-    void construct(U*) {}
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-    template <class U>
-    bool operator==(const ZeroedAllocator<U>&) const {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const ZeroedAllocator<U>&) const {
-        return false;
-    }
-};
-
 // CImagePackage packs pictures into one atlas of a fixed size and kind: with
 // alpha it holds four bytes a pixel (RGBA8888) and takes only four-channel
 // pictures, without alpha three bytes (RGB888) and only three-channel ones.
@@ -58,7 +22,9 @@ struct ZeroedAllocator {
 // added. The atlas keeps its pixels in memory; the texture is made from them
 // when a sprite is asked for after a change, so adding many pictures in a row
 // costs one upload, and it is made again from them after a graphics restore
-// (the atlas observes CGData while it lives). Main thread only.
+// (the atlas observes CGData while it lives). The texture shares the pixels
+// rather than copying them; an addition while a texture still holds them
+// (sprites made before keep theirs) paints into a copy. Main thread only.
 class CImagePackage : public ImagePackageInterface, public CGDataCallBack {
 public:
     // Sizes are rounded up to multiples of 8 (500 x 300 becomes 504 x 304);
@@ -94,9 +60,9 @@ public:
     bool HasAlpha() const { return alpha_; }
     // The place of name (pixels, y from the top); false for an unknown name.
     bool GetPlace(const std::string& name, ShelfPacker::Place* place) const;
-    // The atlas pixels, rows from the top, GetWidth() x GetBytesPerPixel() a row.
-    using Pixels = std::vector<unsigned char, ZeroedAllocator<unsigned char>>;
-    const Pixels& GetPixels() const { return pixels_; }
+    // The atlas pixels, GetWidth() x GetHeight() (empty for an atlas that takes
+    // nothing), rows from the top.
+    const engine::Image& GetPixels() const { return *pixels_; }
     int GetBytesPerPixel() const { return bytesPerPixel_; }
     // The texture as it stands (null until a sprite was asked for since the
     // last change).
@@ -106,12 +72,15 @@ private:
     void DropTexture();
     // (Re)loads the atlas pixels into texture.
     bool Upload(engine::Texture2D* texture) const;
+    // The pixels to paint into, copied first while a texture holds them.
+    unsigned char* PixelsToPaint();
 
     int width_;
     int height_;
     bool alpha_;
     ShelfPacker shelves_;
-    Pixels pixels_;
+    // Never null; the texture holds it too once made.
+    std::shared_ptr<engine::Image> pixels_;
     int bytesPerPixel_;
     engine::RefPtr<engine::Texture2D> texture_;
     std::map<std::string, ShelfPacker::Place> places_;

@@ -88,7 +88,7 @@ TEST(CImagePackage, SidesRoundUpToMultiplesOfEight) {
         CImagePackage atlas(c.w, c.h, true);
         EXPECT_EQ(atlas.GetWidth(), c.wantW) << c.w;
         EXPECT_EQ(atlas.GetHeight(), c.wantH) << c.h;
-        EXPECT_EQ(atlas.GetPixels().size(), static_cast<size_t>(c.wantW) * c.wantH * 4);
+        EXPECT_EQ(atlas.GetPixels().getDataLen(), static_cast<size_t>(c.wantW) * c.wantH * 4);
     }
     CImagePackage empty(0, 0, true);
     CImage tiny;
@@ -186,11 +186,13 @@ TEST(CImagePackage, AddingANameAgainKeepsTheFirstPicture) {
     ShelfPacker::Place place;
     ASSERT_TRUE(atlas.GetPlace("a", &place));
     EXPECT_EQ(place.width, 8);
-    EXPECT_EQ(atlas.GetPixels()[0], 200);
+    EXPECT_EQ(atlas.GetPixels().getData()[0], 200);
 }
 
 // Additions only drop the texture; the next sprite makes one for all of them,
-// and sprites made before keep the texture that holds their pixels.
+// sharing the atlas's pixels, and sprites made before keep the texture that
+// holds their pixels: a later addition paints into a copy, never into what
+// they show.
 TEST(CImagePackage, OneTextureForARunOfAdditions) {
     auto package =
         Package({{"a", Png(8, 8, 1, 1, 1)}, {"b", Png(8, 8, 2, 2, 2)}, {"c", Png(8, 8, 3, 3, 3)}});
@@ -204,12 +206,19 @@ TEST(CImagePackage, OneTextureForARunOfAdditions) {
     engine::Texture2D* first = atlas.GetTexture();
     EXPECT_EQ(a->getTexture(), first);
     EXPECT_EQ(b->getTexture(), first);
+    EXPECT_EQ(first->getSource().get(), &atlas.GetPixels()) << "the texture copied the pixels";
     ASSERT_TRUE(atlas.Add(package.get(), "c"));
     EXPECT_EQ(atlas.GetTexture(), nullptr);
     engine::Sprite* c = atlas.CreateSprite("c");
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c->getTexture(), first);
     EXPECT_EQ(a->getTexture(), first) << "an earlier sprite lost its texture";
+    ShelfPacker::Place place;
+    ASSERT_TRUE(atlas.GetPlace("c", &place));
+    const size_t at = (static_cast<size_t>(place.y) * atlas.GetWidth() + place.x) * 4;
+    EXPECT_EQ(atlas.GetPixels().getData()[at], 3);
+    EXPECT_EQ(first->getSource()->getData()[at], 0) << "painted into a texture already made";
+    EXPECT_EQ(first->getSource()->getData()[0], 1);
     engine::AutoreleasePool::getInstance()->clear();
 }
 
@@ -241,7 +250,8 @@ TEST_F(ImageDrawTest, APackedIconDrawsItsOwnPixels) {
 }
 
 // A lost render device: textures come back on their own, then the restore
-// notification makes the atlas and the image take their kept pixels again.
+// notification makes the atlas and the image take their kept pixels again
+// (the atlas's texture shares them, so it takes the same ones).
 TEST_F(ImageDrawTest, ADeviceResetRebuildsAtlasAndImageTextures) {
     backend_->setDeviceResetHook([] { CGData::Instance()->OnGraphicsRestored(); });
     auto package = Package({{"g", Png(16, 16, 0, 180, 0)}, {"icon.png", Png(32, 32, 180, 180, 0)}});
@@ -264,7 +274,7 @@ TEST_F(ImageDrawTest, ADeviceResetRebuildsAtlasAndImageTextures) {
     const auto* atlasSource = atlas.GetTexture()->getSource().get();
     const auto* imageSource = image.GetTexture()->getSource().get();
     backend_->handleDeviceReset();
-    EXPECT_NE(atlas.GetTexture()->getSource().get(), atlasSource);
+    EXPECT_EQ(atlas.GetTexture()->getSource().get(), atlasSource);
     EXPECT_NE(image.GetTexture()->getSource().get(), imageSource);
     EXPECT_EQ(untouched.GetTexture(), nullptr) << "an atlas without texture makes none";
     const engine::Image after = shot();

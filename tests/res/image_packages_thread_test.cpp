@@ -2,10 +2,12 @@
 // the test command also runs under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "data/file_package.h"
+#include "engine/render/image.h"
 #include "picture_package.h"
 #include "res/image_package.h"
 #include "res/image_packages.h"
@@ -51,7 +53,13 @@ TEST(CImagePackages, AddAllLeavesWhatAddsOneByOneLeave) {
             CImagePackage* want = one.GetAtlas(a);
             CImagePackage* got = all.GetAtlas(a);
             EXPECT_EQ(got->GetErrorNo(), want->GetErrorNo()) << "atlas " << a;
-            EXPECT_TRUE(got->GetPixels() == want->GetPixels()) << "atlas " << a;
+            const engine::Image& gotPixels = got->GetPixels();
+            const engine::Image& wantPixels = want->GetPixels();
+            ASSERT_EQ(gotPixels.getDataLen(), wantPixels.getDataLen()) << "atlas " << a;
+            EXPECT_TRUE(std::equal(gotPixels.getData(),
+                                   gotPixels.getData() + gotPixels.getDataLen(),
+                                   wantPixels.getData()))
+                << "atlas " << a;
             for (const std::string& name : names) {
                 ShelfPacker::Place w{-1, -1, -1, -1}, g{-1, -1, -1, -1};
                 EXPECT_EQ(got->GetPlace(name, &g), want->GetPlace(name, &w)) << name;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,17 @@ public:
     // Copies raw pixels: bitsPerPixel is 24 (RGB888) or 32 (RGBA8888); the
     // buffer must hold width x height pixels. False for any other shape.
     bool initWithRawData(const unsigned char* pixels, int width, int height, int bitsPerPixel);
+    // A width x height picture of transparent black, bitsPerPixel 24 or 32 (at
+    // most kMaxDecodedSide a side), for a caller to paint into (getMutableData).
+    // Its store is memory the system hands out cleared (calloc gives a block
+    // this large as fresh pages), so making it writes nothing, and the parts
+    // never painted are never even touched: a read of them sees the kernel's
+    // shared zero page. False (and the image empty) for any other shape or when
+    // memory runs out.
+    bool initZeroed(int width, int height, int bitsPerPixel);
+    // The pixels to paint into: only for an image nobody else reads meanwhile
+    // (a texture sharing it shows whatever is painted).
+    unsigned char* getMutableData() { return pixels_.get(); }
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
@@ -93,5 +105,22 @@ private:
     };
     std::unique_ptr<unsigned char, FreeStore> pixels_;
 };
+
+inline bool Image::initZeroed(int width, int height, int bitsPerPixel) {
+    clear();
+    if (width <= 0 || height <= 0 || width > kMaxDecodedSide || height > kMaxDecodedSide ||
+        (bitsPerPixel != 24 && bitsPerPixel != 32))
+        return false;
+    const size_t bytes = static_cast<size_t>(width) * height * (bitsPerPixel / 8);
+    // A block of calloc's, given back with free as every store is.
+    pixels_ = std::unique_ptr<unsigned char, FreeStore>(
+        static_cast<unsigned char*>(std::calloc(bytes, 1)), FreeStore{});
+    if (!pixels_) return false;
+    width_ = width;
+    height_ = height;
+    bitsPerPixel_ = bitsPerPixel;
+    size_ = bytes;
+    return true;
+}
 
 }  // namespace engine
