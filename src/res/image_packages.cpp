@@ -67,7 +67,7 @@ void CImagePackages::AddAll(CFilePackage* package, const std::vector<std::string
     const size_t threads =
         std::min<size_t>({decode.size(), engine::usableCores(), kMaxDecodeThreads});
     std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    for (size_t t = 1; t < threads; ++t) helpers.push_back(engine::startHelperThread(work));
     work();
     for (std::thread& helper : helpers) helper.join();
     for (size_t i = 0; i < names.size(); ++i) {

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
+#include "engine/core/cores.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -36,15 +38,23 @@ FontBytes readFont(const std::string& file) {
     return std::make_shared<const std::vector<unsigned char>>(std::move(read));
 }
 
-// Font files' bytes by the full path their names resolve to (so another
-// search path finds another file): read (and deciphered) once per process
-// however many sizes and labels use them, and held to the end, or still being
-// read by preloadFont's thread. The map itself is the main thread's. Made
-// after FileUtils, so a read still under way at exit ends before FileUtils
-// goes.
-std::map<std::string, std::shared_future<FontBytes>>& fontFiles() {
+// A font file's bytes, read (and deciphered) once per process however many
+// sizes and labels use them, and held to the end; or still being read by
+// preloadFont's helper, which the entry joins when it goes.
+struct FontFile {
+    std::shared_future<FontBytes> bytes;
+    std::thread reader;
+    ~FontFile() {
+        if (reader.joinable()) reader.join();
+    }
+};
+
+// Known by the full path a name resolves to, so another search path finds
+// another file. The main thread's. Made after FileUtils, so a read still under
+// way at exit ends before FileUtils goes.
+std::map<std::string, FontFile>& fontFiles() {
     FileUtils::getInstance();
-    static std::map<std::string, std::shared_future<FontBytes>> files;
+    static std::map<std::string, FontFile> files;
     return files;
 }
 
@@ -55,14 +65,14 @@ FontBytes fontBytes(const std::string& file) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     auto it = files.find(path);
     if (it != files.end()) {
-        if (FontBytes bytes = it->second.get()) return bytes;
+        if (FontBytes bytes = it->second.bytes.get()) return bytes;
         files.erase(it);
     }
     FontBytes bytes = readFont(file);
     if (!bytes) return nullptr;
     std::promise<FontBytes> read;
     read.set_value(bytes);
-    files[path] = read.get_future().share();
+    files[path].bytes = read.get_future().share();
     return bytes;
 }
 
@@ -72,9 +82,12 @@ void Label::preloadFont(const std::string& file) {
     auto& files = fontFiles();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty() || files.count(path)) return;
+    auto read = std::make_shared<std::promise<FontBytes>>();
+    FontFile& entry = files[path];
+    entry.bytes = read->get_future().share();
     // Read by its full path: the search paths may change on the main thread
     // meanwhile.
-    files[path] = std::async(std::launch::async, readFont, path).share();
+    entry.reader = startHelperThread([read, path] { read->set_value(readFont(path)); });
 }
 
 namespace {
