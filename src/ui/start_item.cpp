@@ -1,8 +1,12 @@
 #include "ui/start_item.h"
 
+#include <thread>
+#include <vector>
+
 #include "app/screen_scale.h"
 #include "data/file_package.h"
 #include "data/ini.h"
+#include "engine/core/cores.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
@@ -17,41 +21,61 @@ CStartItem* CStartItem::Create(const engine::MenuItem::Callback& callback) {
 
 CStartItem::CStartItem(const engine::MenuItem::Callback& callback) {
     CFilePackage package;
-    if (package.Load("me.pkg")) {
-        if (image_.Load(&package, "icon.png", false)) {
-            icon_ = image_.CreateSprite();
-            if (icon_) {
-                addChild(icon_);
-                icon_->setPosition(engine::Vec2(136, 145));
-                ApplyScreenScale(icon_);
-            }
-        }
+    const bool loaded = package.Load("me.pkg");
+    // The icon decodes on a helper while the captions render (the first of
+    // them on the screen opens the font as well); both lie on the way to the
+    // first screen. The nodes are added in the order they are drawn.
+    const std::vector<unsigned char>* iconBytes = loaded ? package.Get("icon.png") : nullptr;
+    bool decoded = false;
+    std::thread decoder;
+    if (iconBytes) {
+        engine::Image::initDecoders();
+        decoder = engine::startHelperThread([this, iconBytes, &decoded] {
+            decoded = CImage::Decode(&image_, iconBytes->data(), iconBytes->size());
+        });
+    }
+    engine::Label* title = nullptr;
+    if (loaded) {
         CIni names(&package, "name.xml");
         std::string font;
         CSection* section = ChooseShowcaseSection(names, &font);
-        CRecord* first = section ? section->First() : nullptr;
-        if (first) {
+        if (CRecord* first = section ? section->First() : nullptr)
             // Dark: on a light tile.
-            title_ = CLocalizeLabel::createWithTTF(
+            title = CLocalizeLabel::createWithTTF(
                 engine::TTFConfig(font, 40), first->ToString("name"),
                 engine::TextHAlignment::CENTER, 0, engine::Color4B(70, 45, 25, 255));
-            if (title_) {
-                addChild(title_);
-                title_->setPosition(engine::Vec2(460, 200));
-                ApplyScreenScale(title_);
-            }
+    }
+    CMenuItemFrame* play = CMenuItemFrame::Create("start_play", callback);
+    if (play) {
+        CLocalize* localize = CLocalize::Instance();
+        play->SetNode(CLocalizeLabel::createWithTTF(
+            localize->GetStartFontY(), localize->GetStartFontScale(),
+            engine::TTFConfig(localize->GetStartFontName(), 40),
+            localize->ToStr("play_now", "Play Now"), engine::TextHAlignment::CENTER));
+    }
+
+    // A picture that did not decode takes Load's way, which fails again with
+    // its log line.
+    if (decoder.joinable()) decoder.join();
+    if (iconBytes && (decoded || image_.Load(&package, "icon.png", false))) {
+        icon_ = image_.CreateSprite();
+        if (icon_) {
+            addChild(icon_);
+            icon_->setPosition(engine::Vec2(136, 145));
+            ApplyScreenScale(icon_);
         }
+    }
+    if (title) {
+        title_ = title;
+        addChild(title_);
+        title_->setPosition(engine::Vec2(460, 200));
+        ApplyScreenScale(title_);
     }
     engine::Menu* menu = engine::Menu::create();
     addChild(menu);
     menu->setPosition(engine::Vec2(0, 0));
-    play_ = CMenuItemFrame::Create("start_play", callback);
-    if (play_) {
-        CLocalize* localize = CLocalize::Instance();
-        play_->SetNode(CLocalizeLabel::createWithTTF(
-            localize->GetStartFontY(), localize->GetStartFontScale(),
-            engine::TTFConfig(localize->GetStartFontName(), 40),
-            localize->ToStr("play_now", "Play Now"), engine::TextHAlignment::CENTER));
+    if (play) {
+        play_ = play;
         menu->addChild(play_);
         play_->setPosition(engine::Vec2(460, 80));
         ApplyScreenScale(play_);
