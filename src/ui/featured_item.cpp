@@ -16,14 +16,14 @@ CFeaturedItem* CFeaturedItem::Create(const Callback& callback, engine::Sprite* s
 bool CFeaturedItem::Build(const Callback& callback, engine::Sprite* sprite, const std::string& name,
                           const std::string& info, const std::string& font) {
     if (!Init("start_focusframe_800x1280", callback, 3)) return false;
-    nameLabel_ = engine::Label::createWithTTF(engine::TTFConfig(font, 48), NameStr(name),
+    nameLabel_ = engine::Label::createWithTTF(engine::TTFConfig(font, kNamePoints), NameStr(name),
                                               engine::TextHAlignment::CENTER, 0,
                                               engine::Color4B(255, 255, 0, 255));
     if (nameLabel_) {
         AddNode(nameLabel_, engine::Vec2(360, 300));
         ApplyScreenScale(nameLabel_);
     }
-    infoLabel_ = engine::Label::createWithTTF(engine::TTFConfig(font, 36), info,
+    infoLabel_ = engine::Label::createWithTTF(engine::TTFConfig(font, kInfoPoints), info,
                                               engine::TextHAlignment::CENTER, 540);
     if (infoLabel_) {
         infoLabel_->setAnchorPoint(engine::Vec2(0.5f, 1.0f));

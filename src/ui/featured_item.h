@@ -40,6 +40,10 @@ public:
     // The title's lines, each trimmed, joined by single blanks into one line.
     static std::string NameStr(const std::string& name);
 
+    // The sizes of the name and of the description (points).
+    static constexpr int kNamePoints = 48;
+    static constexpr int kInfoPoints = 36;
+
     engine::Sprite* GetIcon() const { return icon_; }
     engine::Label* GetNameLabel() const { return nameLabel_; }
     engine::Label* GetInfoLabel() const { return infoLabel_; }

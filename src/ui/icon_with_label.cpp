@@ -6,7 +6,7 @@
 #include "res/image_package_interface.h"
 
 namespace {
-constexpr float kTitleSize = 22.0f;
+constexpr float kTitleSize = CIconWithLabel::kTitlePoints;
 constexpr float kTitleDrawnSize = 18.0f;
 // Dark text: the strip lies on a light panel.
 constexpr engine::Color4B kTitleColour(70, 45, 25, 255);

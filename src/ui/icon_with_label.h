@@ -27,6 +27,9 @@ public:
                                   const std::string& font, int width);
 
     bool IsOk() const { return sprite_ != nullptr; }
+
+    // The size the title is rendered at (points); it is drawn smaller.
+    static constexpr int kTitlePoints = 22;
     // (0, 0, the icon's size in pixels).
     const engine::Rect& GetRect() const { return rect_; }
     // point in the icon's own unscaled coordinates, origin at its lower left.

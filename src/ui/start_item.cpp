@@ -42,7 +42,7 @@ CStartItem::CStartItem(const engine::MenuItem::Callback& callback) {
         if (CRecord* first = section ? section->First() : nullptr)
             // Dark: on a light tile.
             title = CLocalizeLabel::createWithTTF(
-                engine::TTFConfig(font, 40), first->ToString("name"),
+                engine::TTFConfig(font, kCaptionPoints), first->ToString("name"),
                 engine::TextHAlignment::CENTER, 0, engine::Color4B(70, 45, 25, 255));
     }
     CMenuItemFrame* play = CMenuItemFrame::Create("start_play", callback);
@@ -50,7 +50,7 @@ CStartItem::CStartItem(const engine::MenuItem::Callback& callback) {
         CLocalize* localize = CLocalize::Instance();
         play->SetNode(CLocalizeLabel::createWithTTF(
             localize->GetStartFontY(), localize->GetStartFontScale(),
-            engine::TTFConfig(localize->GetStartFontName(), 40),
+            engine::TTFConfig(localize->GetStartFontName(), kCaptionPoints),
             localize->ToStr("play_now", "Play Now"), engine::TextHAlignment::CENTER));
     }
 

@@ -21,6 +21,9 @@ class CStartItem : public engine::Node {
 public:
     static CStartItem* Create(const engine::MenuItem::Callback& callback);
 
+    // The size of the title and of "Play Now" (points).
+    static constexpr int kCaptionPoints = 40;
+
     engine::Sprite* GetIcon() const { return icon_; }
     engine::Label* GetTitle() const { return title_; }
     CMenuItemFrame* GetPlayButton() const { return play_; }

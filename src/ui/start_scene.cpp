@@ -66,10 +66,12 @@ void CStartScene::Preload() {
     for (const std::string& file : {std::string(kBackground) + ".cpt", std::string(kSheetImage)})
         if (!files->fullPathForFilename(file).empty()) cache->addImageAsync(file, nullptr);
     // Captions are the screen's first use of a font; its file is read and
-    // deciphered meanwhile. The dictionaries, which name the start font, are
-    // not read yet: the shipped font is the likely one, and another costs
-    // only this read.
-    engine::Label::preloadFont(CLocalize::GetShippedFontName());
+    // deciphered, and opened at the captions' sizes, meanwhile. The
+    // dictionaries, which name the start font, are not read yet: the shipped
+    // font is the likely one, and another costs only this work.
+    engine::Label::preloadFont(CLocalize::GetShippedFontName(),
+                               {CStartItem::kCaptionPoints, CIconWithLabel::kTitlePoints,
+                                CFeaturedItem::kNamePoints, CFeaturedItem::kInfoPoints});
 }
 
 CStartScene::CStartScene(CSceneCallBack* callback)

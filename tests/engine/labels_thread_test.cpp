@@ -1,10 +1,11 @@
-// Label::preloadFont reads a font file on a thread of its own; its own
-// program, which the test command also runs under ThreadSanitizer.
+// Label::preloadFont reads a font file and opens it on helper threads; its
+// own program, which the test command also runs under ThreadSanitizer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,22 +66,40 @@ protected:
     std::vector<std::string> files_;
 };
 
-// The label right after the preload (its read may still be under way) and
-// later ones draw what a label of the plain font draws.
+// The labels right after the preload (its read and opening may still be
+// under way) and later ones draw what labels of the plain font draw, at the
+// sizes it opened and at others; the warmed fonts hold no trace of the
+// characters they drew.
 TEST_F(LabelPreload, LabelsOfAPreloadedFontDrawWhatTheFontDraws) {
-    const std::vector<unsigned char> want =
-        picture(Label::createWithTTF(TTFConfig(kFont, 30), "Hop Home", TextHAlignment::CENTER));
-    ASSERT_FALSE(want.empty());
+    const struct {
+        int points;
+        const char* text;
+        int width;
+    } cases[] = {{30, "Hop Home", 0},
+                 {22, "Fox Trail", 0},
+                 {40, "Play Now", 0},
+                 {30, "Light the way home, one lantern at a time", 200}};
+    std::vector<std::vector<unsigned char>> want;
+    for (const auto& c : cases) {
+        want.push_back(picture(Label::createWithTTF(TTFConfig(kFont, c.points), c.text,
+                                                    TextHAlignment::CENTER, c.width)));
+        ASSERT_FALSE(want.back().empty()) << c.text;
+    }
     const std::string font = cipheredFont("a");
-    Label::preloadFont(font);
-    Label::preloadFont(font);  // a second call starts nothing more
+    Label::preloadFont(font, {30, 22, 48, 0, 5000});  // 48 unused, the last two refused
+    Label::preloadFont(font, {30});                   // a second call starts nothing more
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(picture(Label::createWithTTF(TTFConfig(font, c.points), c.text,
+                                               TextHAlignment::CENTER, c.width)),
+                  want[i])
+            << c.text;
+    }
+    AutoreleasePool::getInstance()->clear();  // the fonts close with their labels
+    std::remove(font.c_str());                // read once: later labels need no file
     EXPECT_EQ(
         picture(Label::createWithTTF(TTFConfig(font, 30), "Hop Home", TextHAlignment::CENTER)),
-        want);
-    std::remove(font.c_str());  // read once: later labels need no file
-    EXPECT_EQ(
-        picture(Label::createWithTTF(TTFConfig(font, 30), "Hop Home", TextHAlignment::CENTER)),
-        want);
+        want[0]);
 }
 
 // A wrong guess costs nothing but the read: a name not found starts nothing

@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -19,18 +20,37 @@
 
 namespace engine {
 
+namespace {
+
+// Face creation and destruction on SDL_ttf's one FreeType library, which
+// FreeType requires to be serialised once fonts open on helper threads too
+// (preloadFont); a font itself is used by one thread at a time.
+std::mutex& faceMutex() {
+    static std::mutex* mutex = new std::mutex();  // never destroyed: fonts close at exit
+    return *mutex;
+}
+
+}  // namespace
+
 // One open font. The font reads its file's bytes lazily, so they live with it.
 struct FontHandle {
     std::shared_ptr<const std::vector<unsigned char>> bytes;
     TTF_Font* font = nullptr;
     ~FontHandle() {
-        if (font && TTF_WasInit()) TTF_CloseFont(font);
+        if (!font) return;
+        std::lock_guard<std::mutex> lock(faceMutex());
+        if (TTF_WasInit()) TTF_CloseFont(font);
     }
 };
 
 namespace {
 
 using FontBytes = std::shared_ptr<const std::vector<unsigned char>>;
+using OpenFont = std::shared_ptr<FontHandle>;
+
+// Far beyond any caption; a size from bad data must not make a picture of
+// gigabytes.
+constexpr int kMaxPoints = 1024;
 
 FontBytes readFont(const std::string& file) {
     std::vector<unsigned char> read = FileUtils::getInstance()->getDataFromFile(file);
@@ -38,14 +58,43 @@ FontBytes readFont(const std::string& file) {
     return std::make_shared<const std::vector<unsigned char>>(std::move(read));
 }
 
+// The font in bytes at points; null when it does not open. Any thread.
+OpenFont openFace(const FontBytes& bytes, int points) {
+    std::lock_guard<std::mutex> lock(faceMutex());
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, points) : nullptr;
+    if (!font) return nullptr;
+    auto handle = std::make_shared<FontHandle>();
+    handle->bytes = bytes;
+    handle->font = font;
+    // Unhinted outlines: at the sizes and scales the game draws (22 to 48
+    // points, on phone screens of 1.5x to 3x) the font's bytecode hinting moves
+    // stems by a fraction of a pixel that no player sees, yet it was half of
+    // what a caption cost: every glyph ran it once for its advance while
+    // shaping and again for its picture. The start screen's captions lie on
+    // the way to the first playable screen.
+    TTF_SetFontHinting(font, TTF_HINTING_NONE);
+    return handle;
+}
+
+// Every printable ASCII character, drawn once by a preloaded font so that
+// SDL_ttf keeps their outlines and pictures: most captions then only blend.
+const char kWarmText[] =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+    "abcdefghijklmnopqrstuvwxyz{|}~";
+
 // A font file's bytes, read (and deciphered) once per process however many
 // sizes and labels use them, and held to the end; or still being read by
-// preloadFont's helper, which the entry joins when it goes.
+// preloadFont's helpers, with the fonts they open at the sizes it was given
+// (each taken by the first label of its size). The entry joins its helpers
+// when it goes.
 struct FontFile {
     std::shared_future<FontBytes> bytes;
-    std::thread reader;
+    std::map<int, std::shared_future<OpenFont>> preloaded;
+    std::vector<std::thread> helpers;
     ~FontFile() {
-        if (reader.joinable()) reader.join();
+        for (std::thread& helper : helpers) helper.join();
     }
 };
 
@@ -76,48 +125,66 @@ FontBytes fontBytes(const std::string& file) {
     return bytes;
 }
 
+// The font preloadFont opened of file at points, waiting for it if it is
+// still being opened; null when none was asked for or it did not open. It is
+// handed out once.
+OpenFont preloadedFont(const std::string& file, int points) {
+    auto& files = fontFiles();
+    auto it = files.find(FileUtils::getInstance()->fullPathForFilename(file));
+    if (it == files.end()) return nullptr;
+    auto font = it->second.preloaded.find(points);
+    if (font == it->second.preloaded.end()) return nullptr;
+    OpenFont taken = font->second.get();
+    it->second.preloaded.erase(font);
+    return taken;
+}
+
 }  // namespace
 
-void Label::preloadFont(const std::string& file) {
+void Label::preloadFont(const std::string& file, const std::vector<int>& sizes) {
     auto& files = fontFiles();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty() || files.count(path)) return;
-    auto read = std::make_shared<std::promise<FontBytes>>();
     FontFile& entry = files[path];
+    auto read = std::make_shared<std::promise<FontBytes>>();
     entry.bytes = read->get_future().share();
     // Read by its full path: the search paths may change on the main thread
     // meanwhile.
-    entry.reader = startHelperThread([read, path] { read->set_value(readFont(path)); });
+    entry.helpers.push_back(startHelperThread([read, path] { read->set_value(readFont(path)); }));
+    // A helper for each size: drawing the characters costs up to a
+    // millisecond a size, and they open side by side.
+    for (int points : sizes) {
+        if (points <= 0 || points > kMaxPoints || entry.preloaded.count(points)) continue;
+        auto open = std::make_shared<std::promise<OpenFont>>();
+        entry.preloaded[points] = open->get_future().share();
+        entry.helpers.push_back(startHelperThread([open, bytes = entry.bytes, points] {
+            OpenFont font = bytes.get() ? openFace(bytes.get(), points) : nullptr;
+            if (font) {
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font->font, kWarmText,
+                                                            SDL_Color{255, 255, 255, 255}))
+                    SDL_FreeSurface(s);
+            }
+            open->set_value(font);
+        }));
+    }
 }
 
 namespace {
 
 // Fonts are shared by every label of the same file and size; a cache entry
 // goes when its last label does.
-std::shared_ptr<FontHandle> openFont(const TTFConfig& config) {
+OpenFont openFont(const TTFConfig& config) {
     static std::map<std::pair<std::string, int>, std::weak_ptr<FontHandle>> cache;
     const int points = static_cast<int>(config.fontSize);
-    // Far beyond any caption; a size from bad data must not make a picture of
-    // gigabytes.
-    constexpr int kMaxPoints = 1024;
     if (config.fontFilePath.empty() || points <= 0 || points > kMaxPoints) return nullptr;
     const auto key = std::make_pair(config.fontFilePath, points);
     if (auto live = cache[key].lock()) return live;
-    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    auto handle = std::make_shared<FontHandle>();
-    handle->bytes = fontBytes(config.fontFilePath);
-    if (!handle->bytes) return nullptr;
-    SDL_RWops* rw =
-        SDL_RWFromConstMem(handle->bytes->data(), static_cast<int>(handle->bytes->size()));
-    handle->font = rw ? TTF_OpenFontRW(rw, 1, points) : nullptr;
-    if (!handle->font) return nullptr;
-    // Unhinted outlines: at the sizes and scales the game draws (22 to 48
-    // points, on phone screens of 1.5x to 3x) the font's bytecode hinting moves
-    // stems by a fraction of a pixel that no player sees, yet it was half of
-    // what a caption cost: every glyph ran it once for its advance while
-    // shaping and again for its picture. The start screen's captions lie on
-    // the way to the first playable screen.
-    TTF_SetFontHinting(handle->font, TTF_HINTING_NONE);
+    OpenFont handle = preloadedFont(config.fontFilePath, points);
+    if (!handle) {
+        FontBytes bytes = fontBytes(config.fontFilePath);
+        handle = bytes ? openFace(bytes, points) : nullptr;
+    }
+    if (!handle) return nullptr;
     cache[key] = handle;
     return handle;
 }

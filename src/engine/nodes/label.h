@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
@@ -45,15 +46,18 @@ public:
                                 int maxLineWidth = 0,
                                 const Color4B& textColor = Color4B(255, 255, 255, 255));
 
-    // Starts reading (and deciphering) a font file on a thread of its own, so
-    // that the first label of that file, made later, takes the bytes read
-    // instead of reading them itself (it waits for a read still under way).
-    // The bytes are kept for the process, as every label's font's are. A name
-    // the search paths do not find now, or a file read already, starts
-    // nothing; a read that fails leaves the first label to read the file
-    // again, with the log lines of its own read. A file no label uses costs
-    // the read and its memory. Main thread.
-    static void preloadFont(const std::string& file);
+    // Starts reading (and deciphering) a font file on a helper thread, and
+    // opening it at each of sizes (points) on helpers of their own, each
+    // drawing the printable ASCII characters once so that the font keeps
+    // their outlines and pictures. The first label of that file then takes
+    // the bytes read instead of reading them itself, and the first label of
+    // one of those sizes takes the font opened (both wait for work still
+    // under way). Bytes are kept for the process, as every label's font's
+    // are. A name the search paths do not find now, or a file read already,
+    // starts nothing; a read that fails leaves the first label to read the
+    // file again, with the log lines of its own read. A file or size no label
+    // uses costs only the helpers' work and its memory. Main thread.
+    static void preloadFont(const std::string& file, const std::vector<int>& sizes = {});
 
     // False (and nothing changed) when the file is missing, unreadable or not a
     // font, or the size is not 1 to 1024 points.
