@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/action/animate.h"
 #include "engine/action/composite_actions.h"
@@ -90,6 +91,22 @@ FRAMES* CFrameMgr::GetFrames(const std::string& name) {
         if (engine::SpriteFrame* single = GetFrame(name)) frames.emplace_back(single);
     }
     return &frames;
+}
+
+void CFrameMgr::ForgetSheet(const engine::Texture2D* texture) {
+    if (!texture) return;
+    auto holds = [texture](const FRAMES& frames) {
+        for (const auto& f : frames)
+            if (f && f->getTexture() == texture) return true;
+        return false;
+    };
+    for (auto it = Frames_.begin(); it != Frames_.end();)
+        it = holds(it->second) ? Frames_.erase(it) : std::next(it);
+    for (auto it = CharFrames_.begin(); it != CharFrames_.end();) {
+        const CharFrames& c = it->second;
+        const bool drop = holds(c.down) || holds(c.left) || holds(c.right) || holds(c.up);
+        it = drop ? CharFrames_.erase(it) : std::next(it);
+    }
 }
 
 void CFrameMgr::ClearUnused() {

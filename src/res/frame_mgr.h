@@ -28,8 +28,8 @@ using FRAMES = std::vector<engine::RefPtr<engine::SpriteFrame>>;
 // up to the first gap, or the single frame when none is numbered) and a
 // character with one animation per direction (name_l_1.png, ...). The first
 // request for a name decides its lists for the rest of the process, empty
-// ones included; returned pointers stay valid for the life of the process.
-// Main thread only.
+// ones included, unless their sheet is forgotten (ForgetSheet); returned
+// pointers stay valid until then. Main thread only.
 class CFrameMgr {
 public:
     // The four direction lists of a character.
@@ -59,6 +59,11 @@ public:
     FRAMES* GetFrames(const std::string& name);
     // Removes every frame of the engine's cache that nothing else holds.
     void ClearUnused();
+    // Drops every list holding a frame of texture, so the sheet a left scene
+    // alone used can go (a list would hold its texture for the rest of the
+    // run); a later request builds the list again. Pointers to the dropped
+    // lists become invalid: call it only when nothing that uses them lives on.
+    void ForgetSheet(const engine::Texture2D* texture);
 
 private:
     friend void frame_mgr_testing::StartNewRun();

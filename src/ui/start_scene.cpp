@@ -22,6 +22,7 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "res/frame_mgr.h"
 #include "res/image_packages.h"
 #include "ui/icon_with_label.h"
 #include "ui/localize.h"
@@ -117,6 +118,10 @@ CStartScene::CStartScene(CSceneCallBack* callback)
 CStartScene::~CStartScene() {
     CTimerMgr::Instance()->delTimer(this);
     delete imagePackages_;
+    // The frame manager's lists of the play button, the focus frame and the
+    // page dots would hold the sheet, 5 MiB, for the rest of the run.
+    CFrameMgr::Instance()->ForgetSheet(
+        engine::TextureCache::getInstance()->getTextureForKey(kSheetImage));
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
 }
 

@@ -418,6 +418,60 @@ TEST(ImageTest, RefusesABadChunkCrcAndASideAboveTheLimit) {
     }
 }
 
+// A picture of sheet size, its bytes a pattern that seed changes.
+std::string sheetPng(const TempDir& dir, const std::string& name, int w, int h, unsigned seed) {
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>((i * 7 + seed) >> 3);
+    Image img;
+    EXPECT_TRUE(img.initWithRawData(px.data(), w, h, 32));
+    EXPECT_TRUE(img.saveToFile(dir / name));
+    return readAll(dir / name);
+}
+
+bool decode(Image& img, const std::string& bytes) {
+    return img.initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// A sheet's store that an image lets go of serves the next picture it holds
+// (also a few rows taller) with that picture's own pixels, not a larger one;
+// the texture cache gives the kept stores back once no load is pending.
+TEST(ImageTest, AFreedSheetStoreServesTheNextPictureItHoldsUntilGivenBack) {
+    TempDir dir;
+    Image::releaseFreedStores();
+    const std::string first = sheetPng(dir, "first.png", 1024, 600, 1);
+    const std::string taller = sheetPng(dir, "taller.png", 1024, 601, 2);
+    const std::string larger = sheetPng(dir, "larger.png", 1024, 800, 3);
+    Image reference;
+    ASSERT_TRUE(decode(reference, taller));
+    Image::releaseFreedStores();  // the stores the files were written from
+
+    const unsigned char* store = nullptr;
+    {
+        Image a;
+        ASSERT_TRUE(decode(a, first));
+        store = a.getData();
+    }
+    const size_t kept = Image::freedStoreBytes();
+    EXPECT_GE(kept, size_t{1024} * 600 * 4);
+    {
+        Image big;
+        ASSERT_TRUE(decode(big, larger));
+        EXPECT_NE(big.getData(), store) << "a larger picture takes a store of its own";
+        EXPECT_EQ(Image::freedStoreBytes(), kept);
+    }
+    Image b;
+    ASSERT_TRUE(decode(b, taller));
+    EXPECT_EQ(b.getData(), store);
+    ASSERT_EQ(b.getDataLen(), reference.getDataLen());
+    EXPECT_EQ(std::memcmp(b.getData(), reference.getData(), b.getDataLen()), 0);
+    b = Image();
+    EXPECT_GT(Image::freedStoreBytes(), 0u);
+
+    ASSERT_EQ(TextureCache::getInstance()->getPendingAsyncCount(), 0u);
+    TextureCache::getInstance()->deliverAsyncLoads();
+    EXPECT_EQ(Image::freedStoreBytes(), 0u);
+}
+
 TEST(SpriteFrameCacheTest, SheetsAddLookUpAndRemoveTheirFrames) {
     TempDir dir;
     const std::string plist =

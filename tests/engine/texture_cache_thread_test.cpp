@@ -108,6 +108,40 @@ TEST_F(TextureCacheThreadTest, TwentySheetsAnswerOnceEachOnTheMainThreadNextFram
     EXPECT_EQ(cache->getPendingAsyncCount(), 0u);
 }
 
+// Pictures of sheet size dropped while the next ones load leave their stores
+// to those loads (the loader threads take them as the main thread frees
+// them): each new texture still shows its own file's pixels, and the kept
+// stores go back to the system with the last answer.
+TEST_F(TextureCacheThreadTest, LoadsTakeTheStoresOfPicturesDroppedMeanwhileWithTheirOwnPixels) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(true);
+    const int w = 1024, h = 520;  // just over a huge page of pixels
+    std::vector<std::string> first, second;
+    for (int i = 0; i < 6; ++i) first.push_back(makeSheet(60 + i, i % 2 == 0, w, h));
+    for (int i = 0; i < 6; ++i) second.push_back(makeSheet(70 + i, i % 2 == 1, w, h - i));
+    for (const auto& n : first) cache->addImageAsync(n, nullptr);
+    Director::getInstance()->drawScene(1.0f / 60);
+    for (const auto& n : first) ASSERT_NE(cache->getTextureForKey(n), nullptr) << n;
+
+    for (const auto& n : second) cache->addImageAsync(n, nullptr);
+    for (const auto& n : first) cache->removeTextureForKey(n);
+    AutoreleasePool::getInstance()->clear();
+    Director::getInstance()->drawScene(1.0f / 60);
+
+    for (int i = 0; i < 6; ++i) {
+        Texture2D* t = cache->getTextureForKey(second[i]);
+        ASSERT_NE(t, nullptr) << second[i];
+        ASSERT_NE(t->getSource(), nullptr);
+        const Image& got = *t->getSource();
+        ASSERT_EQ(got.getHeight(), h - i);
+        bool same = true;
+        for (size_t k = 0; k < got.getDataLen() && same; ++k)
+            same = got.getData()[k] == static_cast<unsigned char>(k * 7 + 70 + i);
+        EXPECT_TRUE(same) << second[i];
+    }
+    EXPECT_EQ(Image::freedStoreBytes(), 0u);
+}
+
 TEST_F(TextureCacheThreadTest, ACachedFileOrARequestFromACallbackIsAnsweredOnALaterFrame) {
     TextureCache* cache = TextureCache::getInstance();
     cache->setWaitForLoadsEachFrame(true);

@@ -22,6 +22,7 @@
 #include "engine/platform/headless_driver.h"
 #include "engine/platform/offscreen_backend.h"
 #include "engine/platform/script_runner.h"
+#include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "flow_game.h"
 #include "game/game_layer.h"
@@ -69,6 +70,13 @@ TEST_F(ScriptedRun, FromLaunchThroughTheSplashToALevelsResult) {
     CMainScene* menu = Running<CMainScene>();
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(menu->GetFinger(), nullptr);  // a fresh player: the tips are pending
+    // What the start screen and the splash alone showed went with them, and
+    // no store the loads could have taken is kept beside the menu (the shot's
+    // picture, freed after the frame began, goes at the next one).
+    for (const char* left : {"start_game.png.cpt", "start_background.jpg.cpt", "company.png.cpt"})
+        EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(left), nullptr) << left;
+    driver.step(1);
+    EXPECT_EQ(engine::Image::freedStoreBytes(), 0u);
 
     run("tap 400 585\nwait 0.2\nshot " + shots + "4-picker.png\n");
     CModeScene* picker = Running<CModeScene>();

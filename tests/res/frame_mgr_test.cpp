@@ -8,6 +8,9 @@
 
 #include "../support/kept_state.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "engine/core/autorelease_pool.h"
+#include "engine/core/ref.h"
+#include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
 
 namespace {
@@ -97,6 +100,53 @@ TEST(CFrameMgr, CachedListsKeepTheirFramesAlive) {
     CFrameMgr::Instance()->ClearUnused();
     EXPECT_EQ((*k)[0].get(), frame);
     EXPECT_GE(frame->getReferenceCount(), 1u);
+}
+
+// A left scene's sheet must be able to go: the lists built of its frames
+// (one animation, one character) are dropped with it, the other sheet's stay,
+// and a later request builds a list again from what the cache holds then.
+TEST(CFrameMgr, ForgettingASheetDropsOnlyTheListsOfItsFrames) {
+    const kept::Caches caches;  // no frame or list of another test, none left for the next
+    const unsigned char pixel[4] = {1, 2, 3, 4};
+    engine::RefPtr<engine::Texture2D> left(new engine::Texture2D()), kept(new engine::Texture2D());
+    left->release();
+    kept->release();
+    for (engine::Texture2D* t : {left.get(), kept.get()})
+        ASSERT_TRUE(t->initWithData(pixel, engine::Texture2D::PixelFormat::RGBA8888, 1, 1,
+                                    engine::Size(1, 1)));
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    auto add = [&](engine::Texture2D* t, const char* name) {
+        cache->addSpriteFrame(engine::SpriteFrame::create(t, engine::Rect(0, 0, 1, 1)), name);
+    };
+    add(left.get(), "play-1.png");
+    add(left.get(), "play-2.png");
+    add(left.get(), "walker_l_1.png");
+    add(kept.get(), "menu-1.png");
+    engine::AutoreleasePool::getInstance()->clear();  // the frames' creation references
+    CFrameMgr* mgr = CFrameMgr::Instance();
+    ASSERT_EQ(mgr->GetFrames("play")->size(), 2u);
+    ASSERT_EQ(mgr->GetCharFrames("walker")->left.size(), 1u);
+    const FRAMES* menu = mgr->GetFrames("menu");
+    ASSERT_EQ(menu->size(), 1u);
+    engine::SpriteFrame* play = cache->getSpriteFrameByName("play-1.png");
+    engine::SpriteFrame* walker = cache->getSpriteFrameByName("walker_l_1.png");
+    const unsigned playHeld = play->getReferenceCount(), walkerHeld = walker->getReferenceCount();
+
+    mgr->ForgetSheet(left.get());
+    // Only the sprite-frame cache holds them now: removing them there lets
+    // the sheet go.
+    EXPECT_EQ(play->getReferenceCount(), 1u);
+    EXPECT_LT(play->getReferenceCount(), playHeld);
+    EXPECT_EQ(walker->getReferenceCount(), 1u);
+    EXPECT_LT(walker->getReferenceCount(), walkerHeld);
+    EXPECT_EQ(mgr->GetFrames("menu"), menu) << "another sheet's list stays as it was";
+    ASSERT_EQ(menu->size(), 1u);
+
+    cache->removeSpriteFrameByName("play-2.png");
+    EXPECT_EQ(mgr->GetFrames("play")->size(), 1u) << "built again from what the cache holds";
+    EXPECT_EQ(mgr->GetCharFrames("walker")->left.size(), 1u);
+    mgr->ForgetSheet(nullptr);  // nothing to forget
+    EXPECT_EQ(mgr->GetFrames("menu"), menu);
 }
 
 }  // namespace

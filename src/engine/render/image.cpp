@@ -10,11 +10,14 @@
 #include <emmintrin.h>
 #endif
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 // jpeglib.h names FILE and size_t without including their headers.
@@ -125,10 +128,6 @@ void Image::clear() {
     pixels_.reset();
 }
 
-void Image::FreeStore::operator()(unsigned char* p) const {
-    std::free(p);
-}
-
 namespace {
 
 // A sheet's store is megabytes of memory the process never touched before.
@@ -143,13 +142,88 @@ namespace {
 // there come in two speeds. Huge pages still win on average: 60 alternated
 // launches to the main menu took 22.2 ms with them and 24.2 ms without.
 constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kPage = size_t{4} << 10;
 
-unsigned char* allocateStore(size_t bytes) {
+// Stores of a huge page and more that images let go of, kept for the next
+// stores while loads are under way: a scene change frees the left scene's
+// pictures as the next scene's decode, and memory that is resident already
+// costs no fault at all, where fresh memory costs more than the decode (above).
+// The texture cache hands them back to the system once no load is pending
+// (Image::releaseFreedStores), so they never sit beside a scene that does not
+// load. Any thread; one lock.
+class StorePool {
+public:
+    // The smallest kept store that holds bytes, its pages past them given back
+    // (a store that size would not have touched them); null when none does.
+    unsigned char* take(size_t bytes, size_t* capacity) {
+        if (held_.load(std::memory_order_relaxed) == 0) return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto best = stores_.end();
+        for (auto it = stores_.begin(); it != stores_.end(); ++it)
+            if (it->second >= bytes && (best == stores_.end() || it->second < best->second))
+                best = it;
+        if (best == stores_.end()) return nullptr;
+        unsigned char* p = best->first;
+        *capacity = best->second;
+        held_.fetch_sub(best->second, std::memory_order_relaxed);
+        *best = stores_.back();
+        stores_.pop_back();
+        const size_t used = (bytes + kPage - 1) & ~(kPage - 1);
+        if (*capacity > used) madvise(p + used, *capacity - used, MADV_DONTNEED);
+        return p;
+    }
+    // False when the store is not kept (the pool is full): the caller frees it.
+    bool keep(unsigned char* p, size_t capacity) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (held_.load(std::memory_order_relaxed) + capacity > kMaxHeld) return false;
+        stores_.emplace_back(p, capacity);
+        held_.fetch_add(capacity, std::memory_order_relaxed);
+        return true;
+    }
+    size_t held() const { return held_.load(std::memory_order_relaxed); }
+    void releaseAll() {
+        if (held_.load(std::memory_order_relaxed) == 0) return;
+        std::vector<std::pair<unsigned char*, size_t>> stores;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stores.swap(stores_);
+            held_.store(0, std::memory_order_relaxed);
+        }
+        for (const auto& s : stores) std::free(s.first);
+    }
+
+private:
+    // Every sheet the game loads at once, with room to spare; more is freed at
+    // once.
+    static constexpr size_t kMaxHeld = size_t{64} << 20;
+    std::mutex mutex_;
+    std::vector<std::pair<unsigned char*, size_t>> stores_;
+    std::atomic<size_t> held_{0};
+};
+
+// Never destroyed: images that static objects hold may be freed after every
+// function's statics have gone.
+StorePool& storePool() {
+    static StorePool* pool = new StorePool();
+    return *pool;
+}
+
+// A store of at least bytes; *capacity says how many it holds when it may be
+// kept for reuse after it is freed (0: a plain malloc block).
+unsigned char* allocateStore(size_t bytes, size_t* capacity) {
+    *capacity = 0;
 #ifdef MADV_HUGEPAGE
     if (bytes >= kHugePage) {
+        if (unsigned char* kept = storePool().take(bytes, capacity)) return kept;
+        // Room to a round size, so that a kept store also takes a picture a
+        // few rows larger (the menu's background after the start screen's);
+        // pages past the bytes used are never touched, so they cost nothing.
+        constexpr size_t kRound = size_t{256} << 10;
+        const size_t room = (bytes + kRound - 1) & ~(kRound - 1);
         void* p = nullptr;
-        if (posix_memalign(&p, kHugePage, bytes) != 0) return nullptr;
+        if (posix_memalign(&p, kHugePage, room) != 0) return nullptr;
         madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);  // advice only; may be refused
+        *capacity = room;
         return static_cast<unsigned char*>(p);
     }
 #endif
@@ -160,12 +234,26 @@ unsigned char* allocateStore(size_t bytes) {
 
 }  // namespace
 
+void Image::FreeStore::operator()(unsigned char* p) const {
+    if (capacity == 0 || !storePool().keep(p, capacity)) std::free(p);
+}
+
+void Image::releaseFreedStores() {
+    storePool().releaseAll();
+}
+
+size_t Image::freedStoreBytes() {
+    return storePool().held();
+}
+
 bool Image::allocate(int width, int height, int bitsPerPixel, size_t slack) {
     width_ = width;
     height_ = height;
     bitsPerPixel_ = bitsPerPixel;
     size_ = static_cast<size_t>(getBytesPerRow()) * height;
-    pixels_.reset(allocateStore(size_ + slack));
+    size_t capacity = 0;
+    unsigned char* store = allocateStore(size_ + slack, &capacity);
+    pixels_ = std::unique_ptr<unsigned char, FreeStore>(store, FreeStore{capacity});
     if (!pixels_) clear();
     return pixels_ != nullptr;
 }

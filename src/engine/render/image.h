@@ -78,6 +78,14 @@ public:
     size_t getDataLen() const { return size_; }
     int getBytesPerRow() const { return width_ * (bitsPerPixel_ / 8); }
 
+    // Stores of sheet size that images freed are kept for the next images
+    // stores while loads are under way (memory already resident costs no page
+    // faults); this gives every kept store back to the system. The texture
+    // cache calls it whenever no load is pending. Any thread.
+    static void releaseFreedStores();
+    // The bytes of the stores kept so far.
+    static size_t freedStoreBytes();
+
     // Writes the image as a PNG file at path (a plain file system path, not
     // searched). Output is byte-identical for identical pixels.
     bool saveToFile(const std::string& path) const;
@@ -101,6 +109,7 @@ private:
     int bitsPerPixel_ = 0;
     size_t size_ = 0;
     struct FreeStore {
+        size_t capacity;  // a store the pool may keep, of this many bytes (0: none)
         void operator()(unsigned char* p) const;
     };
     std::unique_ptr<unsigned char, FreeStore> pixels_;

@@ -213,7 +213,10 @@ size_t TextureCache::getPendingAsyncCount() const {
 }
 
 void TextureCache::deliverAsyncLoads() {
-    if (requests_.empty()) return;
+    if (requests_.empty()) {
+        Image::releaseFreedStores();
+        return;
+    }
     if (waitEachFrame_) waitForAsyncLoads();
     // Callbacks may ask for more loads; those belong to a later frame.
     std::vector<std::shared_ptr<Job>> ready;
@@ -248,6 +251,7 @@ void TextureCache::deliverAsyncLoads() {
         for (auto& cb : job->callbacks)
             if (cb) cb(texture);
     }
+    if (requests_.empty()) Image::releaseFreedStores();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
@@ -275,6 +279,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 void TextureCache::removeAllTextures() {
     textures_.clear();
     fromMemory_.clear();
+    Image::releaseFreedStores();
 }
 
 void TextureCache::removeUnusedTextures() {
