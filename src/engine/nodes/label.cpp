@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <pthread.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -84,6 +87,52 @@ const char kWarmText[] =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
     "abcdefghijklmnopqrstuvwxyz{|}~";
 
+// How many of preloadFont's helpers are at work. A fork waits until none is:
+// a child forked while one of them held the allocator's lock would hang at
+// its first allocation (seen with AddressSanitizer's allocator, which, unlike
+// the C library's, is not made safe across fork: SDL forks a session bus
+// launcher when a window's video starts without one, 8 of 60 such starts
+// hung). The helpers run for about 2 ms.
+struct Helpers {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+Helpers& helpers() {
+    static Helpers* helpers = new Helpers();  // never destroyed: a fork may come at exit
+    return *helpers;
+}
+
+void waitForHelpers() {
+    Helpers& h = helpers();
+    std::unique_lock<std::mutex> lock(h.mutex);
+    h.done.wait(lock, [&h] { return h.running == 0; });
+}
+
+std::thread startFontHelper(std::function<void()> work) {
+    static const bool hooked = [] {
+#ifdef __unix__
+        pthread_atfork(waitForHelpers, nullptr, nullptr);
+#endif
+        return true;
+    }();
+    (void)hooked;
+    {
+        std::lock_guard<std::mutex> lock(helpers().mutex);
+        ++helpers().running;
+    }
+    return startHelperThread([work = std::move(work)] {
+        work();
+        Helpers& h = helpers();
+        {
+            std::lock_guard<std::mutex> lock(h.mutex);
+            --h.running;
+        }
+        h.done.notify_all();
+    });
+}
+
 // A font file's bytes, read (and deciphered) once per process however many
 // sizes and labels use them, and held to the end; or still being read by
 // preloadFont's helpers, with the fonts they open at the sizes it was given
@@ -145,19 +194,23 @@ void Label::preloadFont(const std::string& file, const std::vector<int>& sizes) 
     auto& files = fontFiles();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty() || files.count(path)) return;
+    // SDL shares a pixel-format record per format between all surfaces; made
+    // and kept here first, the helpers' pictures only look theirs up, so no
+    // record is made on one thread and freed on another.
+    Image::initDecoders();
     FontFile& entry = files[path];
     auto read = std::make_shared<std::promise<FontBytes>>();
     entry.bytes = read->get_future().share();
     // Read by its full path: the search paths may change on the main thread
     // meanwhile.
-    entry.helpers.push_back(startHelperThread([read, path] { read->set_value(readFont(path)); }));
+    entry.helpers.push_back(startFontHelper([read, path] { read->set_value(readFont(path)); }));
     // A helper for each size: drawing the characters costs up to a
     // millisecond a size, and they open side by side.
     for (int points : sizes) {
         if (points <= 0 || points > kMaxPoints || entry.preloaded.count(points)) continue;
         auto open = std::make_shared<std::promise<OpenFont>>();
         entry.preloaded[points] = open->get_future().share();
-        entry.helpers.push_back(startHelperThread([open, bytes = entry.bytes, points] {
+        entry.helpers.push_back(startFontHelper([open, bytes = entry.bytes, points] {
             OpenFont font = bytes.get() ? openFace(bytes.get(), points) : nullptr;
             if (font) {
                 if (SDL_Surface* s = TTF_RenderUTF8_Blended(font->font, kWarmText,
