@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -269,6 +273,87 @@ TEST_F(TextureCacheThreadTest, ASyncLoadTakesTheBackgroundLoadOfTheSameFile) {
     EXPECT_NE(answers[big], nullptr);
     for (const std::string& f : {first, big, queued}) EXPECT_EQ(log.count({"read ", f}), 1u) << f;
     cache->setLoaderThreadCount(0);
+}
+
+// Loads asked for at once start with the largest file, so the longest does not
+// wait behind short ones; each is answered once. One worker, held in its
+// first load until the others are queued, and answers polled rather than
+// waited for (a waiting main thread would take loads too).
+TEST_F(TextureCacheThreadTest, QueuedLoadsStartWithTheLargestFileAndEachIsAnsweredOnce) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(false);
+    cache->setLoaderThreadCount(1);
+    const std::string hold = makeSheet(90, false), small = makeSheet(91, false),
+                      large = makeSheet(92, false, 512, 512),
+                      medium = makeSheet(93, true, 256, 256);
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, go = false;
+    std::vector<std::string> started, answered;
+    cache->addImageAsync(
+        hold, [&](Texture2D*) { answered.push_back(hold); },
+        [&] {
+            std::unique_lock<std::mutex> lock(m);
+            entered = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return go; });
+        });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return entered; });
+    }
+    for (const std::string& f : {small, large, medium})
+        cache->addImageAsync(
+            f,
+            [&answered, f](Texture2D* t) {
+                EXPECT_NE(t, nullptr) << f;
+                answered.push_back(f);
+            },
+            [&m, &started, f] {
+                std::lock_guard<std::mutex> lock(m);
+                started.push_back(f);
+            });
+    {
+        std::lock_guard<std::mutex> lock(m);
+        go = true;
+    }
+    cv.notify_all();
+    for (int i = 0; i < 5000 && cache->getPendingAsyncCount() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cache->deliverAsyncLoads();
+    }
+    EXPECT_EQ(started, (std::vector<std::string>{large, medium, small}));
+    std::sort(answered.begin(), answered.end());
+    EXPECT_EQ(answered, (std::vector<std::string>{hold, small, large, medium}));
+    cache->setLoaderThreadCount(0);
+}
+
+// Stores kept from dropped pictures go back to the system once every load
+// still running has made its own store, not only when the answers are
+// delivered: small loads cannot use a sheet's store, and it must not sit
+// beside them.
+TEST_F(TextureCacheThreadTest, KeptStoresGoBackOnceEveryRunningLoadHasItsStore) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(false);
+    Image::releaseFreedStores();
+    const std::string big = makeSheet(95, false, 1024, 520);
+    ASSERT_NE(cache->addImage(big), nullptr);
+    cache->removeTextureForKey(big);
+    AutoreleasePool::getInstance()->clear();
+    ASSERT_GT(Image::freedStoreBytes(), 0u);
+
+    int answered = 0;
+    for (int i = 0; i < 3; ++i)
+        cache->addImageAsync(makeSheet(96 + i, i == 1), [&](Texture2D*) { ++answered; });
+    cache->waitForAsyncLoads();
+    // Given back by the thread that ended the last load, just after its answer
+    // was marked ready.
+    for (int i = 0; i < 1000 && Image::freedStoreBytes() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(Image::freedStoreBytes(), 0u);
+    EXPECT_EQ(answered, 0) << "before any delivery";
+    cache->deliverAsyncLoads();
+    EXPECT_EQ(answered, 3);
 }
 
 TEST_F(TextureCacheThreadTest, WithoutWaitingAnswersComeWhenReady) {

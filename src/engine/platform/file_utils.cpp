@@ -87,6 +87,13 @@ bool FileUtils::isFileExist(const std::string& name) const {
     return !path.empty() && isRegularFile(path);
 }
 
+size_t FileUtils::getFileSize(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return static_cast<size_t>(st.st_size);
+}
+
 bool FileUtils::isDirectoryExist(const std::string& path) const {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -46,6 +46,9 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
 
     bool isFileExist(const std::string& name) const;
+    // The size in bytes of the regular file name resolves to; 0 when there is
+    // none.
+    size_t getFileSize(const std::string& name) const;
     bool isDirectoryExist(const std::string& path) const;
     // Makes the directory and its missing parents; true when it exists afterwards.
     bool createDirectory(const std::string& path) const;

@@ -633,7 +633,10 @@ bool Image::initWithImageData(const unsigned char* data, size_t size, std::strin
 }
 
 bool Image::initWithImageFile(const std::string& name) {
-    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(name);
+    return initWithFileBytes(FileUtils::getInstance()->getDataFromFile(name), name);
+}
+
+bool Image::initWithFileBytes(const std::vector<unsigned char>& bytes, const std::string& name) {
     if (bytes.empty()) {
         clear();
         return false;  // FileUtils said why

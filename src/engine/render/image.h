@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -45,6 +46,9 @@ public:
     // Reads the whole file through FileUtils (so enciphered names decipher) and
     // decodes it. A file that does not decode writes one log line naming it.
     bool initWithImageFile(const std::string& name);
+    // The second half of initWithImageFile: decodes bytes read from the file
+    // name, empty when the read failed (FileUtils said why then).
+    bool initWithFileBytes(const std::vector<unsigned char>& bytes, const std::string& name);
 
     // The size a PNG (its header) or a JPEG (its first frame header) declares.
     // False when the bytes declare none: another format, or a header cut short
@@ -81,7 +85,8 @@ public:
     // Stores of sheet size that images freed are kept for the next images
     // stores while loads are under way (memory already resident costs no page
     // faults); this gives every kept store back to the system. The texture
-    // cache calls it whenever no load is pending. Any thread.
+    // cache calls it whenever no load is pending, and as soon as every load
+    // still running has made its store. Any thread.
     static void releaseFreedStores();
     // The bytes of the stores kept so far.
     static size_t freedStoreBytes();

@@ -138,10 +138,17 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback,
     }
     job->callbacks.push_back(std::move(callback));
     job->prepare = std::move(prepare);
+    job->bytes = FileUtils::getInstance()->getFileSize(file);
     inFlight_[file] = job;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(job);
+        // Largest file first: of a batch asked for at once (the splash's
+        // sheets), the longest load starts first instead of waiting for a
+        // thread behind the short ones, and the loads end together.
+        auto at = std::find_if(
+            queue_.begin(), queue_.end(),
+            [&](const std::shared_ptr<Job>& queued) { return queued->bytes < job->bytes; });
+        queue_.insert(at, job);
         startWorkers();
     }
     workAvailable_.notify_one();
@@ -163,15 +170,27 @@ void TextureCache::startWorkers() {
 }
 
 void TextureCache::runJob(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Job>& job) {
+    ++reading_;
+    lock.unlock();
+    const std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(job->file);
+    lock.lock();
+    --reading_;
     lock.unlock();
     auto image = std::make_shared<Image>();
-    image->initWithImageFile(job->file);  // an empty image marks a failure
+    image->initWithFileBytes(bytes, job->file);  // an empty image marks a failure
     // Set before the job was queued; read by the one thread that took it.
     if (job->prepare) job->prepare();
     lock.lock();
     job->image = std::move(image);
     job->done = true;
     workDone_.notify_all();
+    // Every load still running has made its store: the freed stores kept now
+    // would only sit beside them until the answers are delivered.
+    if (queue_.empty() && reading_ == 0 && Image::freedStoreBytes() > 0) {
+        lock.unlock();
+        Image::releaseFreedStores();
+        lock.lock();
+    }
 }
 
 void TextureCache::workerLoop() {

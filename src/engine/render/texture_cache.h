@@ -27,10 +27,12 @@ class Texture2D;
 // the texture in deliverAsyncLoads(), which the Director calls at the start of
 // every frame, and only there are callbacks run. Every request is answered
 // exactly once, a failed one with a null texture. Several requests for one
-// file share one load and one texture. With waitForLoadsEachFrame set (the
-// headless mode), a frame does not start until every load requested before it
-// has finished, so each answer arrives on the frame after its request,
-// whatever the machine's speed; otherwise answers come when they are ready.
+// file share one load and one texture. Queued loads start with the largest
+// file, so the longest of a batch does not wait behind short ones. With
+// waitForLoadsEachFrame set (the headless mode), a frame does not start until
+// every load requested before it has finished, so each answer arrives on the
+// frame after its request, in request order, whatever the machine's speed;
+// otherwise answers come when they are ready.
 //
 // A texture read from a file that only the cache holds once the running
 // scene has changed (the scene left used it and the one entered does not) is
@@ -109,6 +111,7 @@ private:
         std::vector<Callback> callbacks;
         std::function<void()> prepare;  // the first request's, run by the worker
         unsigned long long serial = 0;
+        size_t bytes = 0;  // the file's size: the larger loads are taken first
     };
 
     TextureCache() = default;
@@ -135,7 +138,8 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
-    size_t idle_ = 0;  // workers waiting for a load
+    size_t idle_ = 0;     // workers waiting for a load
+    size_t reading_ = 0;  // loads reading their file, their stores not made yet
     unsigned threadCount_ = 0;
 
     // Main thread only: requests in order, and the in-flight job per file.
