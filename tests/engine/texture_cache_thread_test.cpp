@@ -1,8 +1,10 @@
 // Background texture loading: every request answered once, on the main thread.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -354,6 +356,44 @@ TEST_F(TextureCacheThreadTest, KeptStoresGoBackOnceEveryRunningLoadHasItsStore) 
     EXPECT_EQ(answered, 0) << "before any delivery";
     cache->deliverAsyncLoads();
     EXPECT_EQ(answered, 3);
+}
+
+// A fork waits for the loads under way, so the child never inherits a loader
+// halfway through an allocation (AddressSanitizer's allocator would leave it
+// hung at its first one); the child allocates and ends, the load is answered
+// in the parent.
+TEST_F(TextureCacheThreadTest, AForkWaitsForTheLoadsUnderWay) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setWaitForLoadsEachFrame(true);
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false;
+    std::atomic<bool> finished{false};
+    cache->addImageAsync(makeSheet(99, true), nullptr, [&] {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            entered = true;
+        }
+        cv.notify_all();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        finished = true;
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return entered; });
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<int> allocated(1000, 7);
+        _exit(allocated[999] == 7 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(finished) << "the fork did not wait for the load under way";
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Director::getInstance()->drawScene(1.0f / 60);
+    EXPECT_EQ(cache->getPendingAsyncCount(), 0u);
 }
 
 TEST_F(TextureCacheThreadTest, WithoutWaitingAnswersComeWhenReady) {

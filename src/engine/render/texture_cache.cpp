@@ -1,6 +1,9 @@
 #include "engine/render/texture_cache.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/cores.h"
 #include "engine/core/director.h"
@@ -13,7 +16,11 @@ namespace engine {
 
 namespace {
 constexpr unsigned kMaxLoaderThreads = 16;
-}
+// The cache the fork handlers guard (null once it is destroyed at exit), and
+// the one a fork under way holds locked.
+std::atomic<TextureCache*> g_forkGuarded{nullptr};
+TextureCache* g_lockedForFork = nullptr;
+}  // namespace
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache instance;
@@ -21,6 +28,7 @@ TextureCache* TextureCache::getInstance() {
 }
 
 TextureCache::~TextureCache() {
+    g_forkGuarded = nullptr;
     shutdown();
 }
 
@@ -165,11 +173,42 @@ void TextureCache::startWorkers() {
     // A thread more only while the queue holds more loads than threads wait
     // for work, up to the limit: a start screen's two pictures or a splash's
     // few sheets start as many threads, not one for every core.
-    if (queue_.size() > idle_ && workers_.size() < want)
+    if (queue_.size() > idle_ && workers_.size() < want) {
+        static const bool hooked = [] {
+            pthread_atfork(beforeFork, afterFork, afterFork);
+            return true;
+        }();
+        (void)hooked;
+        g_forkGuarded = this;
         workers_.emplace_back([this] { workerLoop(); });
+    }
+}
+
+// A child forked while a loader allocates could inherit the allocator's lock
+// held and hang at its first allocation before it execs: the C library's
+// allocator guards against that, AddressSanitizer's does not, and SDL forks a
+// session-bus launcher while a window's video starts (a windowed start that
+// fails hung about 1 in 60 times under AddressSanitizer). The loads run for
+// milliseconds; the fork waits for them, and idle loaders only wait on a
+// condition.
+void TextureCache::beforeFork() {
+    TextureCache* cache = g_forkGuarded.load();
+    if (!cache) return;  // gone at exit: no loader left
+    std::unique_lock<std::mutex> lock(cache->mutex_);
+    cache->workDone_.wait(lock, [cache] { return cache->running_ == 0; });
+    lock.release();  // held across the fork; afterFork unlocks it in both processes
+    g_lockedForFork = cache;
+}
+
+void TextureCache::afterFork() {
+    if (TextureCache* cache = g_lockedForFork) {
+        g_lockedForFork = nullptr;
+        cache->mutex_.unlock();
+    }
 }
 
 void TextureCache::runJob(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Job>& job) {
+    ++running_;
     ++reading_;
     lock.unlock();
     const std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(job->file);
@@ -191,6 +230,7 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock, const std::shared_
         Image::releaseFreedStores();
         lock.lock();
     }
+    if (--running_ == 0) workDone_.notify_all();
 }
 
 void TextureCache::workerLoop() {

@@ -125,6 +125,11 @@ private:
     // meanwhile, and marks it done (lock held again on return).
     void runJob(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Job>& job);
 
+    // fork() handlers (installed with the first loader thread): a fork waits
+    // until no load runs, and keeps new ones from starting until it is made.
+    static void beforeFork();
+    static void afterFork();
+
     // Drops what removeUnusedTextures would, except what was made from memory.
     void removeUnusedFileTextures();
 
@@ -140,6 +145,7 @@ private:
     std::vector<std::thread> workers_;
     size_t idle_ = 0;     // workers waiting for a load
     size_t reading_ = 0;  // loads reading their file, their stores not made yet
+    size_t running_ = 0;  // loads taken off the queue and not yet finished
     unsigned threadCount_ = 0;
 
     // Main thread only: requests in order, and the in-flight job per file.
