@@ -41,18 +41,22 @@ std::vector<unsigned char> picture(Label* label) {
     return std::vector<unsigned char>(image.getData(), image.getData() + image.getDataLen());
 }
 
-// Every test names files of its own: the font bytes a process read are kept
-// by their path for the process.
+// Every test names files of its own, new each time it runs (a repeated run
+// too): the font bytes a process read are kept by their path for the process.
 class LabelPreload : public ::testing::Test {
 protected:
-    void SetUp() override { Crypt::InstallResourceCipher(); }
+    void SetUp() override {
+        Crypt::InstallResourceCipher();
+        static int runs = 0;
+        run_ = ++runs;
+    }
     void TearDown() override {
         AutoreleasePool::getInstance()->clear();
         for (const std::string& f : files_) std::remove(f.c_str());
     }
     std::string path(const std::string& name) {
         files_.push_back(std::string(HOPHOME_BINARY_DIR) + "/preload_" + std::to_string(getpid()) +
-                         "_" + name);
+                         "_" + std::to_string(run_) + "_" + name);
         return files_.back();
     }
     // An enciphered copy of the test font.
@@ -64,6 +68,7 @@ protected:
         return file;
     }
     std::vector<std::string> files_;
+    int run_ = 0;
 };
 
 // The labels right after the preload (its read and opening may still be
