@@ -472,6 +472,29 @@ TEST(ImageTest, AFreedSheetStoreServesTheNextPictureItHoldsUntilGivenBack) {
     EXPECT_EQ(Image::freedStoreBytes(), 0u);
 }
 
+// A file's bytes decode as initWithImageFile decodes them, and the loader's
+// store-made hook runs exactly once whether the picture decodes or not.
+TEST(ImageTest, FileBytesDecodeAndTellOnceWhenTheStoreIsMade) {
+    TempDir dir;
+    const std::string sheet = sheetPng(dir, "sheet.png", 1024, 520, 4);
+    const std::string cut = sheet.substr(0, sheet.size() / 2);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    } cases[] = {{"sheet", sheet, true}, {"cut", cut, false}, {"junk", "not a picture", false},
+                 {"empty", "", false}};
+    for (const auto& c : cases) {
+        const std::vector<unsigned char> bytes(c.bytes.begin(), c.bytes.end());
+        int told = 0;
+        Image img;
+        EXPECT_EQ(img.initWithFileBytes(bytes, c.name, [&] { ++told; }), c.decodes) << c.name;
+        EXPECT_EQ(told, 1) << c.name;
+        EXPECT_EQ(img.isEmpty(), !c.decodes) << c.name;
+    }
+    Image::releaseFreedStores();
+}
+
 TEST(SpriteFrameCacheTest, SheetsAddLookUpAndRemoveTheirFrames) {
     TempDir dir;
     const std::string plist =

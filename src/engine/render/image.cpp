@@ -130,24 +130,24 @@ void Image::clear() {
 
 namespace {
 
-// A sheet's store is megabytes of memory the process never touched before.
-// Faulting it in 4 KiB pages costs more than decoding into it; in 2 MiB pages
-// (transparent huge pages, where the kernel offers them) the same bytes take
-// a few hundred faults instead of thousands. Only whole huge pages inside the
-// store are marked, so the resident size stays the bytes used.
-// On a virtual machine whose host takes back the guest's free memory, a huge
-// page handed out from memory the host took back costs about 2 ms a MiB, one
-// thread at a time, against 0.02 ms for one freed a moment ago and 0.35 ms
-// (in parallel) for 4 KiB pages; which one a launch gets is luck, so launches
-// there come in two speeds. Huge pages still win on average: 60 alternated
-// launches to the main menu took 22.2 ms with them and 24.2 ms without.
-constexpr size_t kHugePage = size_t{2} << 20;
+// A sheet's store is megabytes of memory the process never touched before,
+// and faulting it in costs more than decoding into it. Transparent huge pages
+// (2 MiB a fault) were tried and given up: on the virtual machine the launch
+// is measured on, a huge page from memory the host had taken back costs about
+// 2 ms a MiB, one thread at a time, against 0.35 ms for 4 KiB pages faulted
+// in parallel, and which one a launch got was luck. Launches to the main menu
+// right after a few idle seconds took 26.5-32.2 ms with huge pages and
+// 21.7-22.7 ms without; back to back 17.3-29.0 against 21.1-22.4. What keeps
+// the faults down instead is reuse: a sheet's store that an image lets go of
+// is kept for the next one (StorePool).
+constexpr size_t kSheetStore = size_t{2} << 20;
 constexpr size_t kPage = size_t{4} << 10;
 
-// Stores of a huge page and more that images let go of, kept for the next
-// stores while loads are under way: a scene change frees the left scene's
-// pictures as the next scene's decode, and memory that is resident already
-// costs no fault at all, where fresh memory costs more than the decode (above).
+// Stores of sheet size (kSheetStore and more) that images let go of, kept for
+// the next stores while loads are under way: a scene change frees the left
+// scene's pictures as the next scene's decode, and memory that is resident
+// already costs no fault at all, where fresh memory costs more than the
+// decode (above).
 // The texture cache hands them back to the system once no load is pending
 // (Image::releaseFreedStores), so they never sit beside a scene that does not
 // load. Any thread; one lock.
@@ -212,21 +212,18 @@ StorePool& storePool() {
 // kept for reuse after it is freed (0: a plain malloc block).
 unsigned char* allocateStore(size_t bytes, size_t* capacity) {
     *capacity = 0;
-#ifdef MADV_HUGEPAGE
-    if (bytes >= kHugePage) {
+    if (bytes >= kSheetStore) {
         if (unsigned char* kept = storePool().take(bytes, capacity)) return kept;
         // Room to a round size, so that a kept store also takes a picture a
         // few rows larger (the menu's background after the start screen's);
         // pages past the bytes used are never touched, so they cost nothing.
         constexpr size_t kRound = size_t{256} << 10;
         const size_t room = (bytes + kRound - 1) & ~(kRound - 1);
-        void* p = nullptr;
-        if (posix_memalign(&p, kHugePage, room) != 0) return nullptr;
-        madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);  // advice only; may be refused
+        void* p = std::malloc(room);
+        if (!p) return nullptr;
         *capacity = room;
         return static_cast<unsigned char*>(p);
     }
-#endif
     // Left as they come: every byte is written by the decoder or the copy
     // that follows.
     return static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
@@ -254,6 +251,11 @@ bool Image::allocate(int width, int height, int bitsPerPixel, size_t slack) {
     size_t capacity = 0;
     unsigned char* store = allocateStore(size_ + slack, &capacity);
     pixels_ = std::unique_ptr<unsigned char, FreeStore>(store, FreeStore{capacity});
+    if (storeMade_) {
+        const std::function<void()>* made = storeMade_;
+        storeMade_ = nullptr;
+        (*made)();
+    }
     if (!pixels_) clear();
     return pixels_ != nullptr;
 }
@@ -636,13 +638,19 @@ bool Image::initWithImageFile(const std::string& name) {
     return initWithFileBytes(FileUtils::getInstance()->getDataFromFile(name), name);
 }
 
-bool Image::initWithFileBytes(const std::vector<unsigned char>& bytes, const std::string& name) {
+bool Image::initWithFileBytes(const std::vector<unsigned char>& bytes, const std::string& name,
+                              const std::function<void()>& storeMade) {
     if (bytes.empty()) {
         clear();
+        if (storeMade) storeMade();
         return false;  // FileUtils said why
     }
     std::string why;
-    if (initWithImageData(bytes.data(), bytes.size(), &why)) return true;
+    storeMade_ = storeMade ? &storeMade : nullptr;
+    const bool decoded = initWithImageData(bytes.data(), bytes.size(), &why);
+    if (storeMade_) storeMade();  // no store was made
+    storeMade_ = nullptr;
+    if (decoded) return true;
     Log::error("render", "cannot decode " + name + ": " + why);
     return false;
 }

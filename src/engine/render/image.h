@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +48,11 @@ public:
     // decodes it. A file that does not decode writes one log line naming it.
     bool initWithImageFile(const std::string& name);
     // The second half of initWithImageFile: decodes bytes read from the file
-    // name, empty when the read failed (FileUtils said why then).
-    bool initWithFileBytes(const std::vector<unsigned char>& bytes, const std::string& name);
+    // name, empty when the read failed (FileUtils said why then). storeMade,
+    // when given, runs once, as soon as the picture's store exists (or when the
+    // decode ends without one): from then on the decode takes no kept store.
+    bool initWithFileBytes(const std::vector<unsigned char>& bytes, const std::string& name,
+                           const std::function<void()>& storeMade = nullptr);
 
     // The size a PNG (its header) or a JPEG (its first frame header) declares.
     // False when the bytes declare none: another format, or a header cut short
@@ -109,6 +113,8 @@ private:
     // four-channel ones and anything libjpeg refuses (SDL_image then decides).
     bool decodeJpegDirect(const unsigned char* data, size_t size);
 
+    // initWithFileBytes's storeMade while it decodes; allocate runs it.
+    const std::function<void()>* storeMade_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;

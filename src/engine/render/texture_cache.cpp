@@ -212,11 +212,15 @@ void TextureCache::runJob(std::unique_lock<std::mutex>& lock, const std::shared_
     ++reading_;
     lock.unlock();
     const std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(job->file);
-    lock.lock();
-    --reading_;
-    lock.unlock();
     auto image = std::make_shared<Image>();
-    image->initWithFileBytes(bytes, job->file);  // an empty image marks a failure
+    // An empty image marks a failure. The load counts as reading until its
+    // store exists: a kept store given back before then would be one it could
+    // have taken.
+    image->initWithFileBytes(bytes, job->file, [&lock, this] {
+        lock.lock();
+        --reading_;
+        lock.unlock();
+    });
     // Set before the job was queued; read by the one thread that took it.
     if (job->prepare) job->prepare();
     lock.lock();
