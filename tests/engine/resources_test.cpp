@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -470,6 +471,30 @@ TEST(ImageTest, AFreedSheetStoreServesTheNextPictureItHoldsUntilGivenBack) {
     ASSERT_EQ(TextureCache::getInstance()->getPendingAsyncCount(), 0u);
     TextureCache::getInstance()->deliverAsyncLoads();
     EXPECT_EQ(Image::freedStoreBytes(), 0u);
+
+    // A smaller picture in a larger kept store: the pages past its bytes,
+    // which the larger one had written, are given back to the system.
+    const unsigned char* largerStore = nullptr;
+    {
+        Image l;
+        ASSERT_TRUE(decode(l, larger));
+        largerStore = l.getData();
+    }
+    Image small;
+    ASSERT_TRUE(decode(small, first));
+    ASSERT_EQ(small.getData(), largerStore);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t tailFrom = (small.getDataLen() + 2 * page) & ~(page - 1);
+    const size_t tailTo = (size_t{1024} * 800 * 4) & ~(page - 1);
+    std::vector<unsigned char> resident((tailTo - tailFrom) / page);
+    ASSERT_EQ(mincore(const_cast<unsigned char*>(small.getData()) + tailFrom, tailTo - tailFrom,
+                      resident.data()),
+              0);
+    size_t stillResident = 0;
+    for (unsigned char r : resident) stillResident += r & 1;
+    EXPECT_EQ(stillResident, 0u) << "of " << resident.size() << " tail pages";
+    small = Image();
+    Image::releaseFreedStores();
 }
 
 // A file's bytes decode as initWithImageFile decodes them, and the loader's

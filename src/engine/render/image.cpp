@@ -219,8 +219,10 @@ unsigned char* allocateStore(size_t bytes, size_t* capacity) {
         // pages past the bytes used are never touched, so they cost nothing.
         constexpr size_t kRound = size_t{256} << 10;
         const size_t room = (bytes + kRound - 1) & ~(kRound - 1);
-        void* p = std::malloc(room);
-        if (!p) return nullptr;
+        // Page-aligned, so that the tail a later, smaller picture leaves
+        // unused can be given back page by page (StorePool::take).
+        void* p = nullptr;
+        if (posix_memalign(&p, kPage, room) != 0) return nullptr;
         *capacity = room;
         return static_cast<unsigned char*>(p);
     }

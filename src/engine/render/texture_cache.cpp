@@ -342,7 +342,6 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 void TextureCache::removeAllTextures() {
     textures_.clear();
     fromMemory_.clear();
-    Image::releaseFreedStores();
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -390,6 +389,7 @@ void TextureCache::shutdown() {
     queue_.clear();
     textures_.clear();
     fromMemory_.clear();
+    Image::releaseFreedStores();
 }
 
 }  // namespace engine
