@@ -657,6 +657,23 @@ bool Image::initWithFileBytes(const std::vector<unsigned char>& bytes, const std
     return false;
 }
 
+bool Image::initZeroed(int width, int height, int bitsPerPixel) {
+    clear();
+    if (width <= 0 || height <= 0 || width > kMaxDecodedSide || height > kMaxDecodedSide ||
+        (bitsPerPixel != 24 && bitsPerPixel != 32))
+        return false;
+    const size_t bytes = static_cast<size_t>(width) * height * (bitsPerPixel / 8);
+    // A block of calloc's, given back with free as every store is.
+    pixels_ = std::unique_ptr<unsigned char, FreeStore>(
+        static_cast<unsigned char*>(std::calloc(bytes, 1)), FreeStore{});
+    if (!pixels_) return false;
+    width_ = width;
+    height_ = height;
+    bitsPerPixel_ = bitsPerPixel;
+    size_ = bytes;
+    return true;
+}
+
 bool Image::initWithRawData(const unsigned char* pixels, int width, int height, int bitsPerPixel) {
     clear();
     if (!pixels || width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32))

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,8 +85,8 @@ public:
     size_t getDataLen() const { return size_; }
     int getBytesPerRow() const { return width_ * (bitsPerPixel_ / 8); }
 
-    // Stores of sheet size that images freed are kept for the next images
-    // stores while loads are under way (memory already resident costs no page
+    // Stores of sheet size that images freed are kept for later images
+    // while loads are under way (memory already resident costs no page
     // faults); this gives every kept store back to the system. The texture
     // cache calls it whenever no load is pending, and as soon as every load
     // still running has made its store. Any thread.
@@ -125,22 +124,5 @@ private:
     };
     std::unique_ptr<unsigned char, FreeStore> pixels_;
 };
-
-inline bool Image::initZeroed(int width, int height, int bitsPerPixel) {
-    clear();
-    if (width <= 0 || height <= 0 || width > kMaxDecodedSide || height > kMaxDecodedSide ||
-        (bitsPerPixel != 24 && bitsPerPixel != 32))
-        return false;
-    const size_t bytes = static_cast<size_t>(width) * height * (bitsPerPixel / 8);
-    // A block of calloc's, given back with free as every store is.
-    pixels_ = std::unique_ptr<unsigned char, FreeStore>(
-        static_cast<unsigned char*>(std::calloc(bytes, 1)), FreeStore{});
-    if (!pixels_) return false;
-    width_ = width;
-    height_ = height;
-    bitsPerPixel_ = bitsPerPixel;
-    size_ = bytes;
-    return true;
-}
 
 }  // namespace engine
