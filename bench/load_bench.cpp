@@ -242,8 +242,10 @@ void decodeLibpng(benchmark::State& state, std::vector<unsigned char> bytes) {
 // sheet (every *.plist.cpt with its PNG).
 void registerSheetDecoding() {
     setUpFiles();
-    const char* sheets[] = {"game",    "menu",    "result",  "rabbits", "company", "start_game",
-                            "text_en", "text_de", "text_fr", "text_es", "text_ru"};
+    const char* sheets[] = {"game",     "menu",     "result",     "rabbits",  "company",
+                            "start_game", "text_en", "text_de",  "text_fr",  "text_es",
+                            "text_ru",  "modes_en", "modes_de", "modes_fr", "modes_es",
+                            "modes_ru"};
     for (const char* name : sheets) {
         std::vector<unsigned char> bytes =
             FileUtils::getInstance()->getDataFromFile(std::string(name) + ".png.cpt");

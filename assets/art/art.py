@@ -93,11 +93,12 @@ def main():
         raise SystemExit("art.py: drawings not in the manifest: " + ", ".join(sorted(drawings)))
     for lang in manifest.languages:
         lang_frames = texts.text_sheet(lang, table, metrics)
-        for kind, entry in manifest.text:
-            for name in expand(kind, entry):
-                if name not in lang_frames:
-                    raise SystemExit("art.py: no %s text drawing for %s" % (lang, name))
-                wanted[("sheets/text_" + lang, name)] = lang_frames.pop(name)
+        for base, entries in manifest.text.items():
+            for kind, entry in entries:
+                for name in expand(kind, entry):
+                    if name not in lang_frames:
+                        raise SystemExit("art.py: no %s text drawing for %s" % (lang, name))
+                    wanted[("sheets/%s_%s" % (base, lang), name)] = lang_frames.pop(name)
         if lang_frames:
             raise SystemExit("art.py: %s text drawings not in the manifest: %s" % (lang, sorted(lang_frames)))
     images = scenes.images()

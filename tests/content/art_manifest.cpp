@@ -56,6 +56,7 @@ bool ArtManifest::Load(const std::string& path, std::string* error) {
             section = line.substr(1, line.find(']') - 1);
             std::vector<std::string> w = words(section);
             if (w.size() == 3 && w[0] == "sheet") sheets.push_back({w[1], w[2] == "listed", {}});
+            if (!w.empty() && w[0] == "text") textSheets.push_back({w.back(), {}});
             continue;
         }
         const size_t blank = line.find(' ');
@@ -90,12 +91,12 @@ bool ArtManifest::Load(const std::string& path, std::string* error) {
             leaderboards.push_back(std::atoi(args[0].c_str()));
         } else {
             std::vector<std::string> names = Expand(kind, args);
-            if (names.empty() ||
-                (section != "text" && (sheets.empty() || section.rfind("sheet ", 0) != 0))) {
+            const bool text = section == "text" || section.rfind("text ", 0) == 0;
+            if (names.empty() || (!text && (sheets.empty() || section.rfind("sheet ", 0) != 0))) {
                 *error = "manifest: cannot read the line: " + line;
                 return false;
             }
-            std::vector<std::string>& into = section == "text" ? textFrames : sheets.back().frames;
+            std::vector<std::string>& into = text ? textSheets.back().frames : sheets.back().frames;
             into.insert(into.end(), names.begin(), names.end());
             if (kind == "character" || kind == "button") sameSize.push_back(names);
         }

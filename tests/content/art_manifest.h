@@ -28,7 +28,13 @@ struct ArtManifest {
     // names: a character's walking frames (its collision box comes from the
     // frame) and a button's three states (drawn in one place).
     std::vector<std::vector<std::string>> sameSize;
-    std::vector<std::string> textFrames;  // every language's text sheet holds these
+    // The per-language sheets: [text] is base "text", [text NAME] base NAME;
+    // the sheet base_lang of every language holds the frames.
+    struct TextSheet {
+        std::string base;
+        std::vector<std::string> frames;
+    };
+    std::vector<TextSheet> textSheets;
     std::vector<Image> images;
     std::vector<CharMap> charMaps;
     std::vector<std::string> sounds, fonts, documents, languages, keys;

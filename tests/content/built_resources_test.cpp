@@ -125,15 +125,17 @@ TEST_F(BuiltResources, EveryFrameIsLoadedForEveryLanguage) {
             if (sheet.listed)
                 for (const std::string& frame : sheet.frames)
                     if (!owner.count(frame)) missing.push_back(frame);
-        for (const std::string& frame : manifest.textFrames) {
-            auto it = owner.find(frame);
-            const std::string want = "text_" + (std::count(manifest.languages.begin(),
-                                                           manifest.languages.end(), language)
-                                                    ? language
-                                                    : std::string("en"));
-            if (it == owner.end() || it->second != want)
-                missing.push_back(frame + " (from " + want + ")");
-        }
+        const std::string sheetLanguage =
+            std::count(manifest.languages.begin(), manifest.languages.end(), language)
+                ? language
+                : std::string("en");
+        for (const ArtManifest::TextSheet& text : manifest.textSheets)
+            for (const std::string& frame : text.frames) {
+                auto it = owner.find(frame);
+                const std::string want = text.base + "_" + sheetLanguage;
+                if (it == owner.end() || it->second != want)
+                    missing.push_back(frame + " (from " + want + ")");
+            }
         EXPECT_TRUE(missing.empty()) << "missing frames: " << Join(missing);
     }
 }
@@ -178,9 +180,13 @@ TEST_F(BuiltResources, ResourceListNamesEveryListedSheetAndLanguage) {
     for (const std::string& language : manifest.languages) {
         CSection* section = res.GetSection(language);
         ASSERT_NE(section, nullptr) << "res.txt has no section " << language;
-        CRecord* first = section->First();
-        ASSERT_NE(first, nullptr) << language;
-        EXPECT_EQ(first->ToString("name"), "text_" + language);
+        std::vector<std::string> names;
+        for (CRecord* r = section->First(); r; r = section->Next())
+            names.push_back(r->ToString("name"));
+        std::vector<std::string> want;
+        for (const ArtManifest::TextSheet& text : manifest.textSheets)
+            want.push_back(text.base + "_" + language);
+        EXPECT_EQ(names, want) << language;
     }
 }
 

@@ -185,7 +185,8 @@ protected:
             known.frames.insert(s.frames.begin(), s.frames.end());
             known.sheets.insert(s.name);
         }
-        known.frames.insert(manifest.textFrames.begin(), manifest.textFrames.end());
+        for (const ArtManifest::TextSheet& t : manifest.textSheets)
+            known.frames.insert(t.frames.begin(), t.frames.end());
         for (const ArtManifest::Image& im : manifest.images) known.images.insert(im.file);
         for (const ArtManifest::CharMap& m : manifest.charMaps) {
             known.images.insert(m.file);

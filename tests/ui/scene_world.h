@@ -111,7 +111,7 @@ inline CSceneMgr* Launch(const char* language = "en") {
 inline void LoadShippedArt() {
     Dir();
     EnsureSearchPath(std::string(HOPHOME_BINARY_DIR) + "/Resources", false);
-    for (const char* sheet : {"game", "menu", "result", "rabbits", "text_en"})
+    for (const char* sheet : {"game", "menu", "result", "rabbits", "text_en", "modes_en"})
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
             std::string(sheet) + ".plist.cpt", std::string(sheet) + ".png.cpt");
 }

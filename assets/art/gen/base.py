@@ -13,7 +13,9 @@ class Manifest:
         self.sheets = {}  # sheet name -> list of (kind, args)
         self.sheet_order = []
         self.sheet_how = {}  # sheet name -> "listed" or "fixed"
-        self.text = []  # (kind, args) of the per-language sheet
+        # Per-language sheets: base name ("text" for [text], NAME for [text
+        # NAME]) -> list of (kind, args); the sheet of a language is base_lang.
+        self.text = {}
         self.images = []  # (file, w, h)
         self.charmaps = []  # (file, w, h, first, chars)
         self.sounds, self.fonts, self.documents, self.languages = [], [], [], []
@@ -26,6 +28,8 @@ class Manifest:
                     continue
                 if line.startswith("["):
                     section = line.strip("[] ")
+                    if section.split()[0] == "text":
+                        self.text[section.split()[-1]] = []
                     if section.startswith("sheet "):
                         name, how = section.split()[1:3]
                         self.sheets[name] = []
@@ -56,8 +60,8 @@ class Manifest:
                     self.achievements.append(int(args[0]))
                 elif kind == "leaderboard":
                     self.leaderboards.append(int(args[0]))
-                elif section == "text":
-                    self.text.append((kind, args))
+                elif section and section.split()[0] == "text":
+                    self.text[section.split()[-1]].append((kind, args))
                 elif section and section.startswith("sheet "):
                     self.sheets[section.split()[1]].append((kind, args))
                 else:
